@@ -1,0 +1,21 @@
+# inkharbor_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+function(inkharbor_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "INKHARBOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# inkharbor_benchmark(NAME SOURCES... LIBS ...): one Google Benchmark executable (not a test).
+function(inkharbor_benchmark name)
+  if(NOT INKHARBOR_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

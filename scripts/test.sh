@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Set up, build under AddressSanitizer + UndefinedBehaviorSanitizer, and run every test.
+# Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j"$(nproc)"
