@@ -1,0 +1,3 @@
+#include "measurement/span_table.h"
+
+#include "job/line_store.h"
