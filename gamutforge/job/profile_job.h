@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "job/profile_params.h"
+#include "profiles/profile_handle.h"
+#include "separation/separation_params.h"
+
+struct MeasurementSet;
+
+enum class InputKind : int32_t {
+    None = -1,
+    Measurements = 0,
+    Profile = 1,
+};
+
+// One run of the program: constructing the job reads its job file, runs the
+// stage it names and prints the one result line.
+class ProfileJob {
+  public:
+    explicit ProfileJob(const std::string& jobFilePath);
+    ~ProfileJob();
+    ProfileJob(const ProfileJob&) = delete;
+    ProfileJob& operator=(const ProfileJob&) = delete;
+
+    // Fills the job from the file: 0, or 100..107 when it cannot be used.
+    int32_t readJobFile(const std::string& path);
+
+    int32_t stage = 0;
+    int32_t resultCode = 0;  // the process exit status
+    bool updateSeparation = false;
+    std::string inputPath = "-";
+    std::string inputName = "-";
+    std::string inputMcPath = "-";
+    std::string inputMcName = "-";
+    std::string inputLinkPath = "-";
+    std::string inputLinkName = "-";
+    std::string outputPath = "-";
+    std::string outputName = "-";
+    std::string outputMcPath = "-";
+    std::string outputMcName = "-";
+    std::string tmpPath = "-";
+    std::string iccPath = "-";
+    std::string profileParamPath = "-";
+    std::string cmykParamPath = "-";
+    std::string message = "done.";  // the result line
+    InputKind inputKind = InputKind::None;
+    bool isRgb = false;
+    std::unique_ptr<ProfileParams> profileParams;
+    std::unique_ptr<SeparationParams> separationParams;
+    std::unique_ptr<MeasurementSet> measurements;
+    ProfileHandle profile;
+
+    // The stages; each leaves its code and text in the job when it fails.
+    bool runStage1();
+    bool runStage2();
+    void runStage3();
+    void runStage4();
+    void runStage123();
+
+  private:
+    void run(const std::string& jobFilePath);
+    void fail(int32_t code, const char* text);
+};

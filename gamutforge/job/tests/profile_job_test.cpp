@@ -1,0 +1,175 @@
+#include "job/profile_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "job/fix_job_path.h"
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kRequiredKeys =
+    "INPUT_PATH=/in/\nINPUT_NAME=chart.ti3\nOUTPUT_PATH=/out/\nOUTPUT_NAME=printer.icc\n"
+    "TMP_PATH=/tmp/x/\nICC_PATH=/icc/\n";
+
+class JobFileTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) /
+               ("gamutforge-job-" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& bytes, const std::string& name = "job.txt") {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    ProgramResult run(const std::vector<std::string>& arguments) {
+        return runProgram(GAMUTFORGE_BIN, arguments, dir_.string());
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(JobFileTest, NoArgumentIsAUsageError) {
+    const ProgramResult r = run({});
+    EXPECT_EQ(r.standardOutput, "wrong number of arguments.\n");
+    EXPECT_EQ(r.exitStatus, 255);
+}
+
+TEST_F(JobFileTest, UnopenableOrTooShortJobFilesAreFileErrors) {
+    for (const std::string& path : {(dir_ / "missing.txt").string(), write("", "empty.txt"),
+                                    write("S", "one.txt"), dir_.string()}) {
+        const ProgramResult r = run({path});
+        EXPECT_EQ(r.standardOutput, "file error.\n") << path;
+        EXPECT_EQ(r.exitStatus, 100) << path;
+    }
+}
+
+struct CodeCase {
+    const char* name;
+    std::string text;
+    int exitStatus;
+    const char* line;
+};
+
+class JobFileCodes : public JobFileTest, public testing::WithParamInterface<CodeCase> {};
+
+TEST_P(JobFileCodes, ReportsTheFirstProblemInKeyOrder) {
+    const std::string path = write(GetParam().text);
+    const ProgramResult r = run({path});
+    EXPECT_EQ(r.standardOutput, std::string(GetParam().line) + "\n");
+    EXPECT_EQ(r.exitStatus, GetParam().exitStatus);
+    // A rejected job writes nothing beside its job file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+std::string without(const std::string& key) {
+    std::string text = std::string("STAGE=1\n") + kRequiredKeys;
+    const std::size_t at = text.find(key);
+    return text.erase(at, text.find('\n', at) - at + 1);
+}
+
+const char* const kConfig = "error in configuration file.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobFileCodes,
+    testing::Values(
+        CodeCase{"NoStage", kRequiredKeys, 101, kConfig},
+        CodeCase{"StageOfLetters", std::string("STAGE=abc\n") + kRequiredKeys, 101, kConfig},
+        CodeCase{"StageZero", std::string("STAGE=0\n") + kRequiredKeys, 101, kConfig},
+        CodeCase{"StageNegative", std::string("STAGE=-3\n") + kRequiredKeys, 101, kConfig},
+        CodeCase{"StageIndented", std::string(" STAGE=1\n") + kRequiredKeys, 101, kConfig},
+        CodeCase{"StageLowerCase", std::string("stage=1\n") + kRequiredKeys, 101, kConfig},
+        CodeCase{"OnlyStage", "STAGE=1\n", 102, kConfig},
+        CodeCase{"NoInputName", without("INPUT_NAME="), 103, kConfig},
+        CodeCase{"NoOutputPath", without("OUTPUT_PATH="), 104, kConfig},
+        CodeCase{"NoOutputName", without("OUTPUT_NAME="), 105, kConfig},
+        CodeCase{"NoTmpPath", without("TMP_PATH="), 106, kConfig},
+        CodeCase{"NoIccPath", without("ICC_PATH="), 107, kConfig},
+        CodeCase{"NoInputPathOrIccPath", without("ICC_PATH=").erase(8, 16), 102, kConfig},
+        CodeCase{"StageFive", std::string("STAGE=5\n") + kRequiredKeys, 255, "Unknown Error."},
+        CodeCase{"HugeStage", std::string("STAGE=99999999999\n") + kRequiredKeys, 255,
+                 "Unknown Error."},
+        CodeCase{"BinaryBytes", std::string("\x01\xff\xfe\x00STAGE=1\n", 8), 101, kConfig},
+        CodeCase{"NulCutsTheText", std::string("STAGE=5\n\0", 9) + kRequiredKeys, 102, kConfig},
+        CodeCase{"NoLineEnds", std::string(1 << 20, 'A'), 101, kConfig},
+        CodeCase{"KeysWithoutValues",
+                 "STAGE=\nINPUT_PATH=\nINPUT_NAME=\nOUTPUT_PATH=\nOUTPUT_NAME=\nTMP_PATH=\n"
+                 "ICC_PATH=\n",
+                 101, kConfig}),
+    [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(JobFileTest, SemicolonsInTheArgumentStandForSpaces) {
+    EXPECT_EQ(fixJobPath("a;b;;c"), "a b  c");
+    write(std::string("STAGE=5\n") + kRequiredKeys, "my job.txt");
+    const ProgramResult r = run({(dir_ / "my;job.txt").string(), "ignored-extra"});
+    EXPECT_EQ(r.standardOutput, "Unknown Error.\n");
+    EXPECT_EQ(r.exitStatus, 255);
+}
+
+// Stage 5 names no stage, so the job reads its file and does nothing else:
+// the fields show what was read.
+TEST_F(JobFileTest, ValuesAreTakenByteForByteFromTheFirstLineOfEachKey) {
+    const std::string path = write(
+        "; comment line\r\nSTAGE=5abc\r\n\r\nINPUT_PATH=/in dir/\r\nINPUT_NAME=chart.ti3\r\n"
+        "OUTPUT_PATH=\r\nOUTPUT_NAME=first.icc\r\nOUTPUT_NAME=second.icc\r\n"
+        "TMP_PATH=/tmp/x \r\nICC_PATH=/icc/|/split\r\nCMYK_PARAM=/p/sep.txt\r\n"
+        "OTHER_KEY=1\r\nINPUTMC_NAME=mc.icc");
+    const ProfileJob job(path);
+    EXPECT_EQ(job.stage, 5);
+    EXPECT_EQ(job.inputPath, "/in dir/");
+    EXPECT_EQ(job.inputName, "chart.ti3");
+    EXPECT_EQ(job.outputPath, "");
+    EXPECT_EQ(job.outputName, "first.icc");
+    EXPECT_EQ(job.tmpPath, "/tmp/x ");
+    EXPECT_EQ(job.iccPath, "/icc/");
+    EXPECT_EQ(job.cmykParamPath, "/p/sep.txt");
+    EXPECT_EQ(job.inputMcName, "mc.icc");
+    EXPECT_EQ(job.inputMcPath, "-");
+    EXPECT_EQ(job.profileParamPath, "-");
+    EXPECT_EQ(job.outputMcName, "-");
+    EXPECT_EQ(job.resultCode, -1);
+    EXPECT_EQ(job.message, "Unknown Error.");
+    EXPECT_EQ(job.inputKind, InputKind::None);
+}
+
+TEST_F(JobFileTest, LineEndStylesReadTheSame) {
+    const std::string lf = std::string("STAGE=5\n") + kRequiredKeys;
+    std::string cr = lf;
+    for (char& c : cr) {
+        if (c == '\n') {
+            c = '\r';
+        }
+    }
+    for (const std::string& text : {lf, cr}) {
+        const ProfileJob job(write(text));
+        EXPECT_EQ(job.tmpPath, "/tmp/x/");
+        EXPECT_EQ(job.iccPath, "/icc/");
+    }
+}
+
+TEST_F(JobFileTest, UpdateSeparationOnlyForTheValueOne) {
+    struct Case {
+        const char* line;
+        bool expected;
+    };
+    for (const Case& c :
+         {Case{"UPDATECMYK=1", true}, Case{"UPDATECMYK=01", true}, Case{"UPDATECMYK=0", false},
+          Case{"UPDATECMYK=2", false}, Case{"UPDATECMYK=", false}, Case{"", false}}) {
+        const ProfileJob job(write(std::string("STAGE=5\n") + kRequiredKeys + c.line));
+        EXPECT_EQ(job.updateSeparation, c.expected) << c.line;
+    }
+}
+
+}  // namespace
