@@ -1,0 +1,75 @@
+#include "sockets/tcp_socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sockets {
+
+namespace {
+
+bool setTimeout(Handle handle, int option, std::uint32_t milliseconds) {
+    timeval value{};
+    value.tv_sec = static_cast<time_t>(milliseconds / 1000u);
+    value.tv_usec = static_cast<suseconds_t>((milliseconds % 1000u) * 1000u);
+    return setsockopt(handle, SOL_SOCKET, option, &value, sizeof value) == 0;
+}
+
+}  // namespace
+
+int startup(int majorVersion, int minorVersion) {
+    if (majorVersion != 2 || minorVersion < 0 || minorVersion > 2) {
+        return EINVAL;
+    }
+    return 0;
+}
+
+Handle openTcp() {
+    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    return handle < 0 ? kInvalidHandle : handle;
+}
+
+bool setReceiveTimeout(Handle handle, std::uint32_t milliseconds) {
+    return setTimeout(handle, SO_RCVTIMEO, milliseconds);
+}
+
+bool setSendTimeout(Handle handle, std::uint32_t milliseconds) {
+    return setTimeout(handle, SO_SNDTIMEO, milliseconds);
+}
+
+bool connectTo(Handle handle, const char* dottedIpv4, std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (dottedIpv4 == nullptr || inet_pton(AF_INET, dottedIpv4, &address.sin_addr) != 1) {
+        errno = EINVAL;
+        return false;
+    }
+    return connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+long sendSome(Handle handle, const void* data, std::size_t length) {
+    return static_cast<long>(send(handle, data, length, MSG_NOSIGNAL));
+}
+
+long receiveSome(Handle handle, void* buffer, std::size_t size) {
+    return static_cast<long>(recv(handle, buffer, size, 0));
+}
+
+bool shutdownSend(Handle handle) {
+    return shutdown(handle, SHUT_WR) == 0;
+}
+
+bool closeHandle(Handle handle) {
+    return close(handle) == 0;
+}
+
+int lastError() {
+    return errno;
+}
+
+}  // namespace sockets

@@ -1,0 +1,76 @@
+#pragma once
+
+// Unilib: printer communication. The library never opens a socket itself; it
+// drives the four connection callbacks handed to createContext. The protocol it
+// speaks over them is described in README.md next to this header.
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The connection as the callbacks see it; the library only stores and passes it.
+typedef intptr_t UnilibSocket;
+#define UNILIB_NO_SOCKET ((UnilibSocket)-1)
+
+typedef struct UnilibContext* UnilibHandle;
+
+// Each callback returns 1 on success and any other value on failure.
+typedef int32_t (*UnilibConnectCallback)(UnilibSocket* socket, const char* ip, int32_t port,
+                                         void* reserved, int32_t sendTimeoutSeconds,
+                                         int32_t receiveTimeoutSeconds);
+typedef int32_t (*UnilibDisconnectCallback)(UnilibSocket* socket);
+typedef int32_t (*UnilibSendCallback)(UnilibSocket socket, const char* data, void* reserved,
+                                      int32_t length);
+typedef int32_t (*UnilibReceiveCallback)(UnilibSocket socket, char* buffer, int32_t bufferSize,
+                                         int32_t* received);
+
+// Results. Success is always UNILIB_OK.
+enum {
+    UNILIB_OK = 1,
+    UNILIB_INVALID_ARGUMENT = 0,
+    UNILIB_CONNECT_FAILED = -1,
+    UNILIB_SEND_FAILED = -2,
+    UNILIB_RECEIVE_FAILED = -3,
+    UNILIB_TIMED_OUT = -4,
+    UNILIB_INCOMPLETE_ANSWER = -5,
+    UNILIB_MALFORMED_ANSWER = -6,
+    UNILIB_ANSWER_TOO_LARGE = -7,
+    UNILIB_PRINTER_REFUSED = -8,
+    UNILIB_OUT_OF_MEMORY = -9,
+    UNILIB_PRINTER_ASLEEP = -10
+};
+
+// ip is "a.b.c.d" or "a.b.c.d:port"; ip, model and language are Latin-1 text.
+int32_t createContext(const char* ip, const char* model, const char* language,
+                      UnilibConnectCallback connect, UnilibDisconnectCallback disconnect,
+                      UnilibSendCallback send, UnilibReceiveCallback receive,
+                      UnilibHandle* context);
+// Releases a context made by createContext and sets *context to null.
+void releaseContext(UnilibHandle* context);
+
+int32_t getLibVersion(char** text, int32_t* length);
+
+int32_t prepareToPrint(UnilibHandle context);
+int32_t wakePrinter(UnilibHandle context);
+
+// UNILIB_PRINTER_ASLEEP when the printer sleeps.
+int32_t getPrinterStatus(UnilibHandle context, char** buffer, int32_t* length);
+int32_t getMediaStatus(UnilibHandle context, char** buffer, int32_t* length);
+int32_t getInkSystemStatus(UnilibHandle context, char** buffer, int32_t* length);
+int32_t getMediaInformationCounter(UnilibHandle context, char** buffer, int32_t* length);
+// reserved must be 0.
+int32_t getMediaInformation(UnilibHandle context, int32_t reserved, char** buffer, int32_t* length);
+int32_t getFolderCapability(UnilibHandle context, char** buffer, int32_t* length,
+                            const char* folder, const char* language);
+// The answer is the printer's SOAP envelope carrying the profile in Base64.
+int32_t getIccProfile(UnilibHandle context, const char* mediaKey, const char* paperMode,
+                      char** buffer, int32_t* length);
+
+// Releases any text or buffer returned above and sets *buffer to null.
+void deleteBuffer(char** buffer);
+
+#ifdef __cplusplus
+}
+#endif
