@@ -5,7 +5,7 @@
 #include <string>
 
 #include "job/profile_params.h"
-#include "profiles/profile_handle.h"
+#include "profiles/lcms_handles.h"
 #include "separation/separation_params.h"
 
 struct MeasurementSet;
