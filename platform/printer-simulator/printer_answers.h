@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "simulator_options.h"
+
+namespace simulator {
+
+// The operation a request names: the first element inside the SOAP body, or
+// empty when the request does not look like one of ours.
+std::string operationOf(const std::string& requestBody);
+
+// The complete answer (status line, headers and body) the printer gives to the
+// operation under the options.
+std::string answerFor(const SimulatorOptions& options, const std::string& operation);
+
+// Standard Base64 of bytes; with lineLength > 0 a line feed follows every such run.
+std::string encodeBase64(const std::string& bytes, std::size_t lineLength);
+
+}  // namespace simulator
