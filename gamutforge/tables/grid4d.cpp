@@ -1,0 +1,131 @@
+#include "tables/grid4d.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+Grid4D::Grid4D() : slices_(new Grid3D[1]) {
+    scratchLo_.allocate(1);
+    scratchHi_.allocate(1);
+}
+
+bool Grid4D::resize(int32_t nx, int32_t ny, int32_t nz, int32_t nw, int32_t channels, double rangeX,
+                    double rangeY, double rangeZ, double rangeW) {
+    notReady_ = true;
+    slices_.reset();
+    nw_ = 0;
+    // A grid always keeps at least one slice so that the accessors stay valid.
+    slices_.reset(new (std::nothrow) Grid3D[nw >= 1 ? nw : 1]);
+    if (!slices_) {
+        slices_.reset(new Grid3D[1]);
+        nw_ = 1;
+        return false;
+    }
+    nw_ = nw >= 1 ? nw : 1;
+    if (nw < 1) {
+        return false;
+    }
+    for (int32_t w = 0; w < nw; ++w) {
+        if (!slices_[w].resize(nx, ny, nz, channels, rangeX, rangeY, rangeZ)) {
+            return false;
+        }
+    }
+    rangeW_ = rangeW;
+    stepW_ = nw > 1 ? rangeW / (nw - 1) : 0.0;
+    inverseStepW_ = stepW_ != 0.0 ? 1.0 / stepW_ : std::numeric_limits<double>::infinity();
+    const bool scratchReady = scratchLo_.allocate(static_cast<std::size_t>(channels)) &&
+                              scratchHi_.allocate(static_cast<std::size_t>(channels));
+    notReady_ = !scratchReady;
+    return scratchReady;
+}
+
+bool Grid4D::copyFrom(const Grid4D& source) {
+    if (&source == this) {
+        return !notReady_;
+    }
+    const Grid3D& first = source.slice(0);
+    if (!resize(first.nx(), first.ny(), first.nz(), source.nw(), first.channels(), first.rangeX(),
+                first.rangeY(), first.rangeZ(), source.rangeW())) {
+        return false;
+    }
+    for (int32_t w = 0; w < nw_; ++w) {
+        if (!slices_[w].copyFrom(source.slice(w))) {
+            notReady_ = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+Grid4D::SlicePair Grid4D::locate(double w) const {
+    // The negated test also sends NaN to the first slice.
+    if (!(w > 0.0) || nw_ == 1) {
+        return {0, 0, 0.0};
+    }
+    if (w >= rangeW_) {
+        return {nw_ - 1, nw_ - 1, 0.0};
+    }
+    const double s = w * inverseStepW_;
+    const int32_t lo = static_cast<int32_t>(s);
+    const int32_t hi = std::min(static_cast<int32_t>(std::ceil(s)), nw_ - 1);
+    return {lo, hi, s - lo};
+}
+
+template <typename Evaluate3D>
+void Grid4D::blend(const double point[4], double* out, Evaluate3D evaluate3D) {
+    const SlicePair pair = locate(point[3]);
+    if (pair.lo == pair.hi && pair.fraction == 0.0) {
+        evaluate3D(slices_[pair.lo], point, out);
+        return;
+    }
+    double* a = scratchLo_.data();
+    double* b = scratchHi_.data();
+    // Both slices share the x, y, z axes, so a point the cubic evaluators
+    // refuse is refused by both; `out` then stays as it was.
+    if (!evaluate3D(slices_[pair.lo], point, a) || !evaluate3D(slices_[pair.hi], point, b)) {
+        return;
+    }
+    const int32_t channels = slices_[0].channels();
+    for (int32_t c = 0; c < channels; ++c) {
+        out[c] = a[c] + pair.fraction * (b[c] - a[c]);
+    }
+}
+
+void Grid4D::interpolate(const double point[4], double* out) {
+    blend(point, out, [](const Grid3D& g, const double* p, double* o) {
+        g.interpolate(p, o);
+        return true;
+    });
+}
+
+void Grid4D::interpolateCatmullRom(const double point[4], double* out) {
+    blend(point, out, [](const Grid3D& g, const double* p, double* o) {
+        return g.interpolateCatmullRom(p, o);
+    });
+}
+
+void Grid4D::interpolateBSpline(const double point[4], double* out) {
+    blend(point, out,
+          [](const Grid3D& g, const double* p, double* o) { return g.interpolateBSpline(p, o); });
+}
+
+double Grid4D::interpolateChannel(const double point[4], int32_t channel) {
+    const SlicePair pair = locate(point[3]);
+    const double a = slices_[pair.lo].interpolateChannel(point, channel);
+    if (pair.lo == pair.hi && pair.fraction == 0.0) {
+        return a;
+    }
+    const double b = slices_[pair.hi].interpolateChannel(point, channel);
+    return a + pair.fraction * (b - a);
+}
+
+void Grid4D::evaluate(const double point[4], double* out, InterpolationMethod method) {
+    if (method == InterpolationMethod::BSpline) {
+        interpolateBSpline(point, out);
+    } else if (method == InterpolationMethod::CatmullRom) {
+        interpolateCatmullRom(point, out);
+    } else {
+        interpolate(point, out);
+    }
+}
