@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "characterisation/fatal_error.h"
 
@@ -44,12 +43,7 @@ bool Grid2D::resize(int32_t nx, int32_t ny, int32_t channels, double rangeX, dou
     const int32_t counts[2] = {nx, ny};
     const double ranges[2] = {rangeX, rangeY};
     for (int a = 0; a < 2; ++a) {
-        Axis& axis = axes_[a];
-        axis.n = counts[a];
-        axis.range = ranges[a];
-        axis.step = axis.n > 1 ? axis.range / (axis.n - 1) : 0.0;
-        axis.inverseStep =
-            axis.step != 0.0 ? 1.0 / axis.step : std::numeric_limits<double>::infinity();
+        axes_[a].set(counts[a], ranges[a]);
     }
     channels_ = channels;
     rowStride_ = nx;
@@ -96,7 +90,7 @@ double Grid2D::interpolateChannel(const double point[2], int32_t channel) const 
     double f[2];
     const std::ptrdiff_t strides[2] = {1, rowStride_};
     for (int a = 0; a < 2; ++a) {
-        const Axis& axis = axes_[a];
+        const UniformAxis& axis = axes_[a];
         if (axis.n == 1) {
             // No cell to interpolate in: the single node is the value.
             next[a] = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tables/double_array.h"
+#include "tables/uniform_axis.h"
 
 // A regular nx x ny lattice of nodes carrying `channels` doubles each, stored
 // [channel][y][x]. Node i of an axis sits at i x step, step = range / (n - 1).
@@ -46,20 +47,13 @@ class Grid2D {
     double interpolateChannel(const double point[2], int32_t channel) const;
 
   private:
-    struct Axis {
-        int32_t n = 1;
-        double range = 0.0;
-        double step = 0.0;
-        double inverseStep = 0.0;
-    };
-
     std::size_t index(int32_t x, int32_t y, int32_t channel) const {
         return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * rowStride_ +
                static_cast<std::size_t>(channel) * channelStride_;
     }
     void makeEmpty();
 
-    Axis axes_[2];
+    UniformAxis axes_[2];
     int32_t channels_ = 1;
     std::ptrdiff_t rowStride_ = 1;
     std::ptrdiff_t channelStride_ = 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "characterisation/fatal_error.h"
 
@@ -50,12 +49,7 @@ bool Grid3D::resize(int32_t nx, int32_t ny, int32_t nz, int32_t channels, double
     const int32_t counts[3] = {nx, ny, nz};
     const double ranges[3] = {rangeX, rangeY, rangeZ};
     for (int a = 0; a < 3; ++a) {
-        Axis& axis = axes_[a];
-        axis.n = counts[a];
-        axis.range = ranges[a];
-        axis.step = axis.n > 1 ? axis.range / (axis.n - 1) : 0.0;
-        axis.inverseStep =
-            axis.step != 0.0 ? 1.0 / axis.step : std::numeric_limits<double>::infinity();
+        axes_[a].set(counts[a], ranges[a]);
     }
     channels_ = channels;
     strides_[0] = 1;

@@ -5,6 +5,7 @@
 
 #include "tables/double_array.h"
 #include "tables/interpolation.h"
+#include "tables/uniform_axis.h"
 
 // A regular lattice of nx x ny x nz nodes carrying `channels` doubles each.
 // Node i of an axis sits at i x step with step = range / (n - 1), so every
@@ -76,23 +77,20 @@ class Grid3D {
     void evaluate(const double point[3], double* out, InterpolationMethod method) const;
 
   private:
-    struct Axis {
-        int32_t n = 1;
-        double range = 0.0;
-        double step = 0.0;
-        double inverseStep = 0.0;
-    };
-
     std::size_t index(int32_t x, int32_t y, int32_t z, int32_t channel) const {
         return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * strides_[1] +
                static_cast<std::size_t>(z) * strides_[2] +
                static_cast<std::size_t>(channel) * strides_[3];
     }
     void makeEmpty();
+    // Offset of the lower corner of the cell around `point` (clamped into the
+    // domain), with the offsets to the upper neighbours and the fractions.
+    std::ptrdiff_t tetrahedralCell(const double point[3], std::ptrdiff_t next[3],
+                                   double f[3]) const;
     template <typename Weights>
     bool interpolateCubic(const double point[3], double* out) const;
 
-    Axis axes_[3];
+    UniformAxis axes_[3];
     int32_t channels_ = 1;
     std::ptrdiff_t strides_[4] = {1, 1, 1, 1};
     DoubleArray values_;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 
 Grid4D::Grid4D() : slices_(new Grid3D[1]) {
@@ -31,9 +30,7 @@ bool Grid4D::resize(int32_t nx, int32_t ny, int32_t nz, int32_t nw, int32_t chan
             return false;
         }
     }
-    rangeW_ = rangeW;
-    stepW_ = nw > 1 ? rangeW / (nw - 1) : 0.0;
-    inverseStepW_ = stepW_ != 0.0 ? 1.0 / stepW_ : std::numeric_limits<double>::infinity();
+    axisW_.set(nw, rangeW);
     const bool scratchReady = scratchLo_.allocate(static_cast<std::size_t>(channels)) &&
                               scratchHi_.allocate(static_cast<std::size_t>(channels));
     notReady_ = !scratchReady;
@@ -63,10 +60,10 @@ Grid4D::SlicePair Grid4D::locate(double w) const {
     if (!(w > 0.0) || nw_ == 1) {
         return {0, 0, 0.0};
     }
-    if (w >= rangeW_) {
+    if (w >= axisW_.range) {
         return {nw_ - 1, nw_ - 1, 0.0};
     }
-    const double s = w * inverseStepW_;
+    const double s = w * axisW_.inverseStep;
     const int32_t lo = static_cast<int32_t>(s);
     const int32_t hi = std::min(static_cast<int32_t>(std::ceil(s)), nw_ - 1);
     return {lo, hi, s - lo};

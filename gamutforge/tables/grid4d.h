@@ -6,6 +6,7 @@
 #include "tables/double_array.h"
 #include "tables/grid3d.h"
 #include "tables/interpolation.h"
+#include "tables/uniform_axis.h"
 
 // A stack of nw equally shaped Grid3D slices along a fourth axis with uniform
 // spacing (CMYK-input tables: w is black). Evaluation blends the two slices
@@ -33,7 +34,7 @@ class Grid4D {
     }
     // Axis 3 (or above) is w; the others are those of the slices.
     double nodeCoordinate(int32_t index, int axis) const {
-        return axis > 2 ? index * stepW_ : slices_[0].nodeCoordinate(index, axis);
+        return axis > 2 ? index * axisW_.step : slices_[0].nodeCoordinate(index, axis);
     }
 
     int32_t nx() const { return slices_[0].nx(); }
@@ -41,8 +42,8 @@ class Grid4D {
     int32_t nz() const { return slices_[0].nz(); }
     int32_t nw() const { return nw_; }
     int32_t channels() const { return slices_[0].channels(); }
-    double rangeW() const { return rangeW_; }
-    double stepW() const { return stepW_; }
+    double rangeW() const { return axisW_.range; }
+    double stepW() const { return axisW_.step; }
     const Grid3D& slice(int32_t w) const { return slices_[w]; }
     Grid3D& slice(int32_t w) { return slices_[w]; }
 
@@ -70,9 +71,7 @@ class Grid4D {
 
     std::unique_ptr<Grid3D[]> slices_;
     int32_t nw_ = 1;
-    double rangeW_ = 0.0;
-    double stepW_ = 0.0;
-    double inverseStepW_ = 0.0;
+    UniformAxis axisW_;
     bool notReady_ = true;
     DoubleArray scratchLo_;
     DoubleArray scratchHi_;

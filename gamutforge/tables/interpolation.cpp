@@ -59,10 +59,9 @@ struct BSplineWeights {
 
 }  // namespace
 
-void Grid3D::interpolate(const double point[3], double* out) const {
+std::ptrdiff_t Grid3D::tetrahedralCell(const double point[3], std::ptrdiff_t next[3],
+                                       double f[3]) const {
     std::ptrdiff_t base = 0;
-    std::ptrdiff_t next[3];
-    double f[3];
     for (int a = 0; a < 3; ++a) {
         const TetraAxis t =
             tetraAxis(point[a], axes_[a].step, axes_[a].inverseStep, axes_[a].n, strides_[a]);
@@ -70,6 +69,13 @@ void Grid3D::interpolate(const double point[3], double* out) const {
         next[a] = t.next;
         f[a] = t.fraction;
     }
+    return base;
+}
+
+void Grid3D::interpolate(const double point[3], double* out) const {
+    std::ptrdiff_t next[3];
+    double f[3];
+    const std::ptrdiff_t base = tetrahedralCell(point, next, f);
     const Tetrahedron tetra = Tetrahedron::select(f, next);
     const double* corner = values_.data() + base;
     for (int32_t c = 0; c < channels_; ++c, corner += strides_[3]) {
@@ -78,16 +84,9 @@ void Grid3D::interpolate(const double point[3], double* out) const {
 }
 
 double Grid3D::interpolateChannel(const double point[3], int32_t channel) const {
-    std::ptrdiff_t base = channel * strides_[3];
     std::ptrdiff_t next[3];
     double f[3];
-    for (int a = 0; a < 3; ++a) {
-        const TetraAxis t =
-            tetraAxis(point[a], axes_[a].step, axes_[a].inverseStep, axes_[a].n, strides_[a]);
-        base += t.offset;
-        next[a] = t.next;
-        f[a] = t.fraction;
-    }
+    const std::ptrdiff_t base = tetrahedralCell(point, next, f) + channel * strides_[3];
     return Tetrahedron::select(f, next).evaluate(values_.data() + base, f);
 }
 
@@ -96,7 +95,7 @@ bool Grid3D::interpolateCubic(const double point[3], double* out) const {
     std::ptrdiff_t offsets[3][4];
     double w[3][4];
     for (int a = 0; a < 3; ++a) {
-        const Axis& axis = axes_[a];
+        const UniformAxis& axis = axes_[a];
         // The origin of every axis is 0. A one-node axis always reads its node.
         const double s =
             axis.n > 1 ? snapToNode(point[a], point[a] * axis.inverseStep, axis.step) : 0.0;
