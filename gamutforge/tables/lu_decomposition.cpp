@@ -1,5 +1,6 @@
 #include "tables/lu_decomposition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
