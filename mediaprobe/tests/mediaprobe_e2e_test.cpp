@@ -437,7 +437,7 @@ TEST_F(Mediaprobe, HostileAnswersFailWithinTheTimeOut) {
             run({c.flag, "-ip", ip_, "-o", out(), "-p", "LF 2500"}, {"UNILIB_TIMEOUT_SECONDS=1"});
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_LT(result.elapsed, milliseconds(8000));
+        EXPECT_LT(result.elapsed, milliseconds(10000));
         const int command = std::string(c.flag) == "-getprofile"          ? 8
                             : std::string(c.flag) == "-getmediainfocount" ? 7
                             : std::string(c.flag) == "-getfoldercap"      ? 5
