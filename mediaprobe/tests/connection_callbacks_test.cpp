@@ -50,6 +50,25 @@ long timeoutMs(UnilibSocket socket, int option) {
     return value.tv_sec * 1000 + value.tv_usec / 1000;
 }
 
+// A connection whose printer side has been reset.
+UnilibSocket connectionResetByPeer(Listener& listener) {
+    UnilibSocket socket = UNILIB_NO_SOCKET;
+    EXPECT_EQ(fnCbIO_Connect(&socket, "127.0.0.1", listener.port(), nullptr, 1, 1), 1);
+    const int server = listener.acceptOne();
+    linger abort{1, 0};
+    setsockopt(server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    close(server);
+    usleep(50 * 1000);
+    return socket;
+}
+
+void disconnectQuietly(UnilibSocket& socket) {
+    testing::internal::CaptureStdout();
+    fnCbIO_Disconnect(&socket);
+    fflush(stdout);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST(ConnectionCallbacks, ConnectSetsTimeOutsAndExchangesBytes) {
     Listener listener;
     for (int32_t seconds : {0, 3}) {
@@ -94,21 +113,12 @@ TEST(ConnectionCallbacks, ConnectFailureReportsTheErrorCode) {
               "connect failed with error: " + std::to_string(ECONNREFUSED) + "\n");
     EXPECT_EQ(result, ECONNREFUSED);
     ASSERT_NE(socket, UNILIB_NO_SOCKET);
-    testing::internal::CaptureStdout();
-    fnCbIO_Disconnect(&socket);
-    fflush(stdout);
-    testing::internal::GetCapturedStdout();
+    disconnectQuietly(socket);
 }
 
 TEST(ConnectionCallbacks, DisconnectClosesEvenWhenShutdownFails) {
     Listener listener;
-    UnilibSocket socket = UNILIB_NO_SOCKET;
-    ASSERT_EQ(fnCbIO_Connect(&socket, "127.0.0.1", listener.port(), nullptr, 1, 1), 1);
-    const int server = listener.acceptOne();
-    linger abort{1, 0};
-    setsockopt(server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    close(server);
-    usleep(50 * 1000);
+    UnilibSocket socket = connectionResetByPeer(listener);
     char buffer[8];
     int32_t received = 0;
     testing::internal::CaptureStdout();
@@ -127,13 +137,7 @@ TEST(ConnectionCallbacks, DisconnectClosesEvenWhenShutdownFails) {
 
 TEST(ConnectionCallbacks, FailedReceiveShowsNothingOfTheBufferBeyondWhatArrived) {
     Listener listener;
-    UnilibSocket socket = UNILIB_NO_SOCKET;
-    ASSERT_EQ(fnCbIO_Connect(&socket, "127.0.0.1", listener.port(), nullptr, 1, 1), 1);
-    const int server = listener.acceptOne();
-    linger abort{1, 0};
-    setsockopt(server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-    close(server);
-    usleep(50 * 1000);
+    UnilibSocket socket = connectionResetByPeer(listener);
 
     // No terminating NUL anywhere: printing it as a C string would run off the end.
     char buffer[8];
@@ -148,10 +152,7 @@ TEST(ConnectionCallbacks, FailedReceiveShowsNothingOfTheBufferBeyondWhatArrived)
                   " currPos = -1\n");
     EXPECT_EQ(result, ECONNRESET);
     EXPECT_EQ(received, 0);
-    testing::internal::CaptureStdout();
-    fnCbIO_Disconnect(&socket);
-    fflush(stdout);
-    testing::internal::GetCapturedStdout();
+    disconnectQuietly(socket);
 }
 
 }  // namespace

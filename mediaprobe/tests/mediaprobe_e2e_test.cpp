@@ -192,28 +192,37 @@ TEST_F(Mediaprobe, EachActionStoresTheAnswerBytesAndLogsItsSteps) {
               std::string::npos);
 }
 
-TEST_F(Mediaprobe, ProfileWrittenOpensAsAnIccProfile) {
-    startPrinter({"--profile", kCmykProfile, "--base64-lines"});
-    const ProcessResult result = run({"-getprofile", "-ip", ip_, "-o", out(), "-p", "LX 3000"});
-    ASSERT_EQ(result.exitCode, 0);
-    // Base64 broken into lines gives the same bytes as the unbroken text.
-    EXPECT_EQ(contents(out()), contents(kCmykProfile));
-    cmsHPROFILE profile = cmsOpenProfileFromFile(out().c_str(), "r");
-    ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(cmsGetColorSpace(profile), cmsSigCmykData);
-    cmsCloseProfile(profile);
-}
-
-TEST_F(Mediaprobe, AnswerArrivingSlowlyInSmallPiecesIsReadWhole) {
-    startPrinter({"--piece-bytes", "7", "--piece-delay-ms", "1"});
-    const ProcessResult result = run({"-getprofile", "-ip", ip_, "-o", out(), "-p", "LF 2500"},
-                                     {"UNILIB_TIMEOUT_SECONDS=10"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(contents(out()), contents(kRgbProfile));
-    cmsHPROFILE profile = cmsOpenProfileFromFile(out().c_str(), "r");
-    ASSERT_NE(profile, nullptr);
-    EXPECT_EQ(cmsGetColorSpace(profile), cmsSigRgbData);
-    cmsCloseProfile(profile);
+TEST_F(Mediaprobe, ProfileWrittenIsThePrintersProfileAndOpensInLcms) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> printer;
+        std::string profile;
+        cmsColorSpaceSignature space;
+    };
+    const Case cases[] = {
+        // Base64 broken into lines gives the same bytes as the unbroken text.
+        {"Base64 in lines",
+         {"--profile", kCmykProfile, "--base64-lines"},
+         kCmykProfile,
+         cmsSigCmykData},
+        {"slowly in small pieces",
+         {"--piece-bytes", "7", "--piece-delay-ms", "1"},
+         kRgbProfile,
+         cmsSigRgbData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startPrinter(c.printer);
+        fs::remove(out());
+        const ProcessResult result = run({"-getprofile", "-ip", ip_, "-o", out(), "-p", "LX 3000"},
+                                         {"UNILIB_TIMEOUT_SECONDS=10"});
+        ASSERT_EQ(result.exitCode, 0);
+        EXPECT_EQ(contents(out()), contents(c.profile));
+        cmsHPROFILE profile = cmsOpenProfileFromFile(out().c_str(), "r");
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(cmsGetColorSpace(profile), c.space);
+        cmsCloseProfile(profile);
+    }
 }
 
 TEST_F(Mediaprobe, MediaUpdateKeepsItsLogInAFolderItHadToMake) {
