@@ -83,7 +83,7 @@ void setDeviceSpace(FieldTable& table) {
         space = allExtra ? "XCLR" : "";
     }
     std::memset(table.deviceSpace, 0, sizeof table.deviceSpace);
-    std::strncpy(table.deviceSpace, space, sizeof table.deviceSpace - 1);
+    std::memcpy(table.deviceSpace, space, std::strlen(space));
 }
 
 // Spectral columns are kept in ascending wavelength so that the spectrum can
