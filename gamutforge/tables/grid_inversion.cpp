@@ -70,29 +70,40 @@ class NearestNode {
 template <bool Weighted>
 void scanNodes(const Grid3D& grid, const double* target, double out[3], int32_t stride,
                const double* weights) {
+    // Distances go through a small block per row so the channel loop can run
+    // over contiguous x values; each node's sum still adds its channels in
+    // order, giving the same doubles as a node-by-node sum.
+    constexpr int32_t kBlock = 64;
+    double squared[kBlock];
     stride = std::max(stride, 1);
     const int32_t nx = grid.nx();
     const int32_t ny = grid.ny();
     const int32_t nz = grid.nz();
     const int32_t channels = grid.channels();
     const std::ptrdiff_t channelStride = grid.stride(3);
-    const double* values = grid.values();
     NearestNode best;
     for (int32_t z = 0; z < nz; z += stride) {
         for (int32_t y = 0; y < ny; y += stride) {
-            const double* row = values + z * grid.stride(2) + y * grid.stride(1);
-            for (int32_t x = 0; x < nx; x += stride) {
-                const double* node = row + x;
-                double squared = 0.0;
+            const double* row = grid.values() + z * grid.stride(2) + y * grid.stride(1);
+            for (int32_t x0 = 0; x0 < nx; x0 += kBlock * stride) {
+                const int32_t count = std::min(kBlock, (nx - x0 + stride - 1) / stride);
+                std::fill(squared, squared + count, 0.0);
                 for (int32_t c = 0; c < channels; ++c) {
-                    double d = target[c] - node[c * channelStride];
-                    if constexpr (Weighted) {
-                        d *= weights[c];
+                    const double* v = row + c * channelStride + x0;
+                    const double t = target[c];
+                    const double w = Weighted ? weights[c] : 1.0;
+                    for (int32_t i = 0; i < count; ++i) {
+                        double d = t - v[i * stride];
+                        if constexpr (Weighted) {
+                            d *= w;
+                        }
+                        squared[i] += d * d;
                     }
-                    squared += d * d;
                 }
-                const int64_t key = (static_cast<int64_t>(x) * ny + y) * nz + z;
-                best.consider(squared, x, y, z, key);
+                for (int32_t i = 0; i < count; ++i) {
+                    const int32_t x = x0 + i * stride;
+                    best.consider(squared[i], x, y, z, (static_cast<int64_t>(x) * ny + y) * nz + z);
+                }
             }
         }
     }
