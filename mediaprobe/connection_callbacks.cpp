@@ -93,10 +93,11 @@ int32_t fnCbIO_Recv(UnilibSocket socket, char* buffer, int32_t bufferSize, int32
     const int32_t result = reportFailure("recv");
     *received = 0;
     std::printf("done fnCbIO_Recv() with error\n");
-    // Only what this receive delivered is shown as text; after an error that is
-    // nothing, and the rest of the buffer was never filled by the printer.
-    std::printf("\nRECV: Buffer:--\\/\n%.*s\n maxBufferSize = %d\n currPos = %d\n", 0, buffer,
-                bufferSize, static_cast<int>(count));
+    // Only what this receive delivered is shown as text. After an error that is
+    // nothing: the buffer holds no terminating NUL and was not filled by this call.
+    const int delivered = 0;
+    std::printf("\nRECV: Buffer:--\\/\n%.*s\n maxBufferSize = %d\n currPos = %d\n", delivered,
+                buffer, bufferSize, static_cast<int>(count));
     return result;
 }
 
