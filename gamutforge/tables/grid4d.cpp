@@ -1,6 +1,6 @@
 #include "tables/grid4d.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -65,7 +65,7 @@ Grid4D::SlicePair Grid4D::locate(double w) const {
     }
     const double s = w * axisW_.inverseStep;
     const int32_t lo = static_cast<int32_t>(s);
-    const int32_t hi = std::min(static_cast<int32_t>(std::ceil(s)), nw_ - 1);
+    const int32_t hi = std::min(s > lo ? lo + 1 : lo, nw_ - 1);
     return {lo, hi, s - lo};
 }
 

@@ -121,14 +121,16 @@ double extendedResidual(const Grid3D& grid, const double p[3], const double targ
     double clamped[3];
     for (int a = 0; a < 3; ++a) {
         const int32_t n = a == 0 ? grid.nx() : a == 1 ? grid.ny() : grid.nz();
-        const double cell = std::floor(p[a] * grid.inverseStep(a));
+        // floor(s) <= 0 takes cell 0 and floor(s) >= n-1 the last cell; in
+        // between s is positive and truncation is floor.
+        const double s = p[a] * grid.inverseStep(a);
         int32_t i;
-        if (!(cell > 0.0)) {
+        if (!(s >= 1.0)) {
             i = 0;
-        } else if (cell >= n - 1) {
+        } else if (s >= n - 1) {
             i = n - 2;
         } else {
-            i = static_cast<int32_t>(cell);
+            i = static_cast<int32_t>(s);
         }
         f[a] = (p[a] - i * grid.step(a)) * grid.inverseStep(a);
         clamped[a] = std::clamp(f[a], 0.0, 1.0);

@@ -1,6 +1,5 @@
 // Evaluation of a Grid3D between its nodes.
 #include <algorithm>
-#include <cmath>
 
 #include "tables/grid3d.h"
 
@@ -9,9 +8,10 @@ namespace {
 // A node's coordinate is index x step, and multiplying it back by the inverse
 // step can miss the index by an ulp (node 3 of 41 over [0, 1] gives
 // 2.9999999999999996). Snapping such inputs onto the node keeps node values
-// exact at nodes on every lattice; other inputs are left alone.
+// exact at nodes on every lattice; other inputs are left alone. `s` must lie
+// in (-1, n]; the cast rounds without a call to floor.
 inline double snapToNode(double coordinate, double s, double step) {
-    const double nearest = std::floor(s + 0.5);
+    const int32_t nearest = static_cast<int32_t>(s + 0.5);
     return nearest * step == coordinate ? nearest : s;
 }
 
@@ -97,11 +97,14 @@ bool Grid3D::interpolateCubic(const double point[3], double* out) const {
     for (int a = 0; a < 3; ++a) {
         const UniformAxis& axis = axes_[a];
         // The origin of every axis is 0. A one-node axis always reads its node.
-        const double s =
-            axis.n > 1 ? snapToNode(point[a], point[a] * axis.inverseStep, axis.step) : 0.0;
+        double s = axis.n > 1 ? point[a] * axis.inverseStep : 0.0;
         // Truncation gives an index in 0 .. n-1 exactly when -1 < s < n;
         // written this way NaN also leaves `out` alone.
         if (!(s > -1.0 && s < axis.n)) {
+            return false;
+        }
+        s = snapToNode(point[a], s, axis.step);
+        if (s >= axis.n) {
             return false;
         }
         const int32_t i = static_cast<int32_t>(s);
