@@ -1,0 +1,300 @@
+#include "Recovery.h"
+
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "SqliteHandle.h"
+
+namespace dao::detail {
+
+namespace {
+
+struct SchemaEntry {
+    std::string type;
+    std::string name;
+    std::string sql;
+};
+
+std::string textColumn(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text != nullptr ? text : "";
+}
+
+bool isInternal(const std::string& name) {
+    if (name.size() < 7) {
+        return false;
+    }
+    std::string prefix = name.substr(0, 7);
+    for (char& c : prefix) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return prefix == "sqlite_";
+}
+
+bool startsWithCreate(const std::string& sql) {
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) {
+        ++i;
+    }
+    if (sql.size() - i < 6) {
+        return false;
+    }
+    for (std::size_t k = 0; k < 6; ++k) {
+        if (std::toupper(static_cast<unsigned char>(sql[i + k])) != "CREATE"[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The schema texts come from the damaged file: they may only create objects in
+// the new file, never read other files, change settings or fill tables.
+int schemaOnly(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+        case SQLITE_ATTACH:
+        case SQLITE_DETACH:
+        case SQLITE_PRAGMA:
+        case SQLITE_SELECT:
+            return SQLITE_DENY;
+        default:
+            return SQLITE_OK;
+    }
+}
+
+bool createObject(sqlite3* target, const SchemaEntry& entry) {
+    if (!startsWithCreate(entry.sql)) {
+        return false;
+    }
+    sqlite3_set_authorizer(target, schemaOnly, nullptr);
+    std::string message;
+    bool done = execute(target, entry.sql, message);
+    sqlite3_set_authorizer(target, nullptr, nullptr);
+    return done;
+}
+
+std::vector<SchemaEntry> readSchema(sqlite3* source, std::string& detail) {
+    std::vector<SchemaEntry> entries;
+    int rc = SQLITE_OK;
+    Statement schema = prepareOne(source, "SELECT type, name, sql FROM sqlite_master", rc, detail);
+    if (!schema) {
+        return entries;
+    }
+    while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+        entries.push_back({textColumn(schema.get(), 0), textColumn(schema.get(), 1),
+                           textColumn(schema.get(), 2)});
+    }
+    if (rc != SQLITE_DONE) {
+        detail = sqlite3_errmsg(source);
+    }
+    return entries;
+}
+
+// Reads the rows whose rowid is above `after` (all rows without it) in rowid
+// order, so that a read can resume past a damaged page. Tables without rowids
+// are read once from the start.
+Statement openTableRead(sqlite3* source, const std::string& table,
+                        std::optional<sqlite3_int64> after, bool& byRowid) {
+    int rc = SQLITE_OK;
+    std::string message;
+    const std::string quoted = quoteIdentifier(table);
+    Statement read = prepareOne(source,
+                                "SELECT _rowid_, * FROM " + quoted +
+                                    (after ? " WHERE _rowid_ > ?1" : "") + " ORDER BY _rowid_",
+                                rc, message);
+    byRowid = static_cast<bool>(read);
+    if (read) {
+        if (after) {
+            sqlite3_bind_int64(read.get(), 1, *after);
+        }
+        return read;
+    }
+    return prepareOne(source, "SELECT NULL, * FROM " + quoted, rc, message);
+}
+
+// Whether the first row above `after` can be read (or there is none).
+bool readableAbove(sqlite3* source, const std::string& table, sqlite3_int64 after) {
+    bool byRowid = false;
+    Statement read = openTableRead(source, table, after, byRowid);
+    if (!read) {
+        return false;
+    }
+    const int rc = sqlite3_step(read.get());
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// Rowids mapped in order onto unsigned numbers, so that the search below can
+// cover the whole range without overflow.
+std::uint64_t ordered(sqlite3_int64 rowid) {
+    return static_cast<std::uint64_t>(rowid) ^ (std::uint64_t{1} << 63);
+}
+sqlite3_int64 rowidOf(std::uint64_t position) {
+    return static_cast<sqlite3_int64>(position ^ (std::uint64_t{1} << 63));
+}
+
+// The read failed after `failed` (or at the start): finds the lowest rowid
+// above which reading works again, widening the jump until one works and then
+// narrowing it down, so that only the unreadable stretch is skipped. None if
+// nothing after it can be read.
+std::optional<sqlite3_int64> resumePoint(sqlite3* source, const std::string& table,
+                                         std::optional<sqlite3_int64> failed) {
+    constexpr std::uint64_t kTop = UINT64_MAX;
+    std::uint64_t low = ordered(failed.value_or(INT64_MIN));  // reading above low fails
+    std::uint64_t high = low;
+    for (std::uint64_t step = 1;; step = step > kTop / 2 ? kTop : step * 2) {
+        const std::uint64_t base = low;
+        high = base > kTop - step ? kTop : base + step;
+        if (readableAbove(source, table, rowidOf(high))) {
+            break;
+        }
+        low = high;
+        if (high == kTop) {
+            return std::nullopt;
+        }
+    }
+    while (high - low > 1) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        (readableAbove(source, table, rowidOf(middle)) ? high : low) = middle;
+    }
+    return rowidOf(high);
+}
+
+Statement prepareInsert(sqlite3* target, const std::string& table, int columns) {
+    std::string sql = "INSERT INTO " + quoteIdentifier(table) + " VALUES (";
+    for (int i = 0; i < columns; ++i) {
+        sql += (i == 0 ? "?" : ", ?");
+    }
+    sql += ")";
+    int rc = SQLITE_OK;
+    std::string message;
+    return prepareOne(target, sql, rc, message);
+}
+
+// Returns whether any of the table could be read.
+bool copyTable(sqlite3* source, sqlite3* target, const std::string& table, Recovered& out) {
+    constexpr int kMaxResumes = 10000;
+    std::optional<sqlite3_int64> after;
+    bool readAny = false;
+    long long copied = 0;
+    for (int resumes = 0; resumes <= kMaxResumes; ++resumes) {
+        bool byRowid = false;
+        Statement read = openTableRead(source, table, after, byRowid);
+        if (!read) {
+            break;
+        }
+        const int columns = sqlite3_column_count(read.get()) - 1;
+        Statement insert = prepareInsert(target, table, columns);
+        if (!insert) {
+            break;
+        }
+        int rc = SQLITE_OK;
+        while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+            readAny = true;
+            after = sqlite3_column_int64(read.get(), 0);
+            for (int i = 0; i < columns; ++i) {
+                sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(read.get(), i + 1));
+            }
+            if (sqlite3_step(insert.get()) == SQLITE_DONE) {
+                ++copied;
+            } else {
+                ++out.rowsLost;
+            }
+            sqlite3_reset(insert.get());
+            sqlite3_clear_bindings(insert.get());
+        }
+        if (rc == SQLITE_DONE) {
+            readAny = true;
+            break;
+        }
+        std::optional<sqlite3_int64> resume;
+        if (byRowid) {
+            read.reset();
+            resume = resumePoint(source, table, after);
+        }
+        if (!resume) {
+            break;
+        }
+        after = *resume;
+    }
+    out.rows[table] = copied;
+    return readAny;
+}
+
+// The AUTOINCREMENT counters: the copy leaves each at its table's highest
+// rowid, the original may be higher (rows deleted at the end). Taken over only
+// when they can be read completely.
+void copySequences(sqlite3* source, sqlite3* target) {
+    int rc = SQLITE_OK;
+    std::string message;
+    Statement read = prepareOne(source, "SELECT name, seq FROM sqlite_sequence", rc, message);
+    if (!read) {
+        return;
+    }
+    std::vector<std::pair<std::string, sqlite3_int64>> counters;
+    while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
+        counters.emplace_back(textColumn(read.get(), 0), sqlite3_column_int64(read.get(), 1));
+    }
+    if (rc != SQLITE_DONE) {
+        return;
+    }
+    Statement raise = prepareOne(
+        target, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2", rc, message);
+    if (!raise) {
+        return;
+    }
+    for (const auto& [name, seq] : counters) {
+        sqlite3_bind_text(raise.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(raise.get(), 2, seq);
+        sqlite3_step(raise.get());
+        sqlite3_reset(raise.get());
+    }
+}
+
+}  // namespace
+
+bool recoverInto(sqlite3* source, sqlite3* target, Recovered& out) {
+    std::string message;
+    // Lets the reader skip schema entries it cannot parse instead of refusing
+    // the whole file; this connection never writes.
+    execute(source, "PRAGMA writable_schema = ON", message);
+    std::vector<SchemaEntry> schema = readSchema(source, out.detail);
+    execute(target, "PRAGMA synchronous = OFF", message);
+    if (!execute(target, "BEGIN", message)) {
+        out.detail = message;
+        return false;
+    }
+
+    for (const SchemaEntry& entry : schema) {
+        if (entry.type != "table" || isInternal(entry.name)) {
+            continue;
+        }
+        if (!createObject(target, entry)) {
+            continue;
+        }
+        if (copyTable(source, target, entry.name, out)) {
+            ++out.tablesRead;
+        }
+    }
+    copySequences(source, target);
+    // Indexes, views and triggers come after the data so that no trigger
+    // fires on the copied rows; one that cannot be made costs no data.
+    for (const char* type : {"index", "view", "trigger"}) {
+        for (const SchemaEntry& entry : schema) {
+            if (entry.type == type && !entry.sql.empty() && !isInternal(entry.name)) {
+                createObject(target, entry);
+            }
+        }
+    }
+
+    if (!execute(target, "COMMIT", message)) {
+        out.detail = message;
+        return false;
+    }
+    if (out.tablesRead == 0 && out.detail.empty()) {
+        out.detail = "no table could be read";
+    }
+    return out.tablesRead > 0;
+}
+
+}  // namespace dao::detail

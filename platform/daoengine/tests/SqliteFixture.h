@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Small helpers for building and inspecting database files in tests, working
+// on SQLite directly so that they do not depend on the engine under test.
+namespace daotest {
+
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> names() const;  // sorted
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Runs a script of statements against a database file (created if missing).
+void runSql(const std::string& database, const std::string& script);
+
+// The first column of the first row of a query, as a 64-bit integer.
+long long queryInt(const std::string& database, const std::string& sql);
+
+// The first column of every row of a query, as integers.
+std::vector<long long> queryInts(const std::string& database, const std::string& sql);
+
+// The first column of the first row of a query, as text.
+std::string queryText(const std::string& database, const std::string& sql);
+
+std::string readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::string& bytes);
+
+// A table of `rows` rows (id 1..rows) whose text is wide enough to span pages.
+void makeWideTable(const std::string& database, const std::string& table, int rows);
+
+}  // namespace daotest

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "SqliteFixture.h"
+#include "daoengine/DBEngine.h"
+
+using daotest::makeWideTable;
+using daotest::queryInt;
+using daotest::queryInts;
+using daotest::readBytes;
+using daotest::runSql;
+using daotest::writeBytes;
+
+namespace {
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(generator() & 0xFF);
+    }
+    return bytes;
+}
+
+// A database with a small table "a" and a table "b" spread over many pages.
+std::string makeTwoTables(const daotest::TempFolder& folder) {
+    const std::string path = folder.file("code.mdb");
+    makeWideTable(path, "a", 50);
+    makeWideTable(path, "b", 3000);
+    return path;
+}
+
+// Every row left in the table must be one the fixture wrote, unchanged.
+void expectRowsIntact(const std::string& path, const std::string& table) {
+    EXPECT_EQ(queryInt(path, "SELECT count(*) FROM " + table +
+                                 " WHERE label IS NOT printf('row %d %.200c', id, 'x')"),
+              0);
+    EXPECT_EQ(daotest::queryText(path, "PRAGMA integrity_check"), "ok");
+}
+
+TEST(RepairDatabase, CompactsASoundDatabaseKeepingEveryRow) {
+    daotest::TempFolder folder;
+    const std::string path = folder.file("code.mdb");
+    makeWideTable(path, "t", 2000);
+    runSql(path, "DELETE FROM t WHERE id > 500; CREATE INDEX t_label ON t(label);");
+    const auto sizeBefore = std::filesystem::file_size(path);
+    const std::vector<long long> ids = queryInts(path, "SELECT id FROM t ORDER BY id");
+
+    dao::DBEngine engine;
+    const dao::DaoError error = engine.RepairDatabase(path);
+    EXPECT_FALSE(error.failed()) << error.description;
+    EXPECT_LT(std::filesystem::file_size(path), sizeBefore * 6 / 10);
+    EXPECT_EQ(queryInts(path, "SELECT id FROM t ORDER BY id"), ids);
+    expectRowsIntact(path, "t");
+    EXPECT_EQ(queryInt(path, "SELECT count(*) FROM sqlite_master WHERE name = 't_label'"), 1);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"code.mdb"});
+}
+
+TEST(RepairDatabase, ReportsFilesThatAreNoDatabaseAndLeavesTheirBytes) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"zero-filled", std::string(8192, '\0')},
+        {"random bytes", randomBytes(8192, 7)},
+        {"an Access file header",
+         std::string("\0\1\0\0Standard Jet DB\0", 20) + randomBytes(2028, 3)},
+    };
+    for (const auto& c : cases) {
+        daotest::TempFolder folder;
+        const std::string path = folder.file("Pre-Set.mdb");
+        writeBytes(path, c.bytes);
+        const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
+        EXPECT_EQ(error.number, dao::errors::kUnrecognizedFormat) << c.what;
+        EXPECT_EQ(error.description, "Unrecognized database format '" + path + "'.") << c.what;
+        EXPECT_EQ(readBytes(path), c.bytes) << c.what;
+        EXPECT_EQ(folder.names(), std::vector<std::string>{"Pre-Set.mdb"}) << c.what;
+    }
+}
+
+TEST(RepairDatabase, ReportsAMissingFile) {
+    daotest::TempFolder folder;
+    const dao::DaoError error = dao::DBEngine().RepairDatabase(folder.file("code.mdb"));
+    EXPECT_EQ(error.number, dao::errors::kFileNotFound);
+    EXPECT_TRUE(folder.names().empty());
+}
+
+TEST(RepairDatabase, RecoversWhatATruncatedFileStillHoldsAndKeepsTheOriginal) {
+    for (const bool onPageBoundary : {true, false}) {
+        daotest::TempFolder folder;
+        const std::string path = makeTwoTables(folder);
+        const auto size = std::filesystem::file_size(path) * 6 / 10 / 4096 * 4096;
+        std::filesystem::resize_file(path, onPageBoundary ? size : size + 1234);
+        const std::string damaged = readBytes(path);
+
+        const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
+        ASSERT_FALSE(error.failed()) << error.description;
+        EXPECT_EQ(folder.names(), (std::vector<std::string>{"code.mdb", "code.mdb.damaged"}));
+        EXPECT_EQ(readBytes(folder.file("code.mdb.damaged")), damaged);
+        EXPECT_EQ(daotest::queryText(path, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(queryInt(path, "SELECT count(*) FROM a"), 50);
+        const long long kept = queryInt(path, "SELECT count(*) FROM b");
+        EXPECT_GT(kept, 1000);
+        EXPECT_LT(kept, 3000);
+        expectRowsIntact(path, "a");
+        if (onPageBoundary) {
+            // A page cut in the middle reads back partly blank; whole pages
+            // come back exactly.
+            expectRowsIntact(path, "b");
+        }
+    }
+}
+
+TEST(RepairDatabase, ReadsOnPastADamagedPage) {
+    daotest::TempFolder folder;
+    const std::string path = makeTwoTables(folder);
+    std::string bytes = readBytes(path);
+    const std::size_t page = 4096;
+    const std::size_t middle = (bytes.size() / page / 2) * page;
+    bytes.replace(middle, page, randomBytes(page, 11));
+    writeBytes(path, bytes);
+
+    const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
+    ASSERT_FALSE(error.failed()) << error.description;
+    EXPECT_EQ(readBytes(folder.file("code.mdb.damaged")), bytes);
+    const long long kept = queryInt(path, "SELECT count(*) FROM b");
+    EXPECT_GT(kept, 2900);  // one page holds about 18 rows
+    EXPECT_LT(kept, 3000);
+    EXPECT_EQ(queryInt(path, "SELECT max(id) FROM b"), 3000);
+    expectRowsIntact(path, "b");
+}
+
+TEST(RepairDatabase, NeverOverwritesAnEarlierKeptOriginal) {
+    daotest::TempFolder folder;
+    const std::string path = makeTwoTables(folder);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    writeBytes(folder.file("code.mdb.damaged"), "earlier");
+
+    ASSERT_FALSE(dao::DBEngine().RepairDatabase(path).failed());
+    EXPECT_EQ(readBytes(folder.file("code.mdb.damaged")), "earlier");
+    EXPECT_TRUE(std::filesystem::exists(folder.file("code.mdb.damaged-2")));
+}
+
+TEST(RepairDatabase, LeavesAFileAloneWhenNoTableCanBeRead) {
+    daotest::TempFolder folder;
+    const std::string path = makeTwoTables(folder);
+    std::filesystem::resize_file(path, 4096);  // only the first page: the table list
+    const std::string bytes = readBytes(path);
+
+    const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
+    EXPECT_EQ(error.number, dao::errors::kNothingRecovered) << error.description;
+    EXPECT_NE(error.description.find(path), std::string::npos);
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"code.mdb"});
+}
+
+}  // namespace
