@@ -45,8 +45,9 @@ std::vector<double> randomPoints(int dimensions, int count) {
 
 constexpr int kPoints = 4096;
 
-template <bool (Grid3D::*Cubic)(const double*, double*) const>
-void cubic33(benchmark::State& state) {
+// One evaluation of a 33^3 three-channel table per iteration.
+template <typename Evaluate>
+void grid33(benchmark::State& state, Evaluate evaluate) {
     Grid3D g;
     g.resize(33, 33, 33, 3, 1.0, 1.0, 1.0);
     fill(g);
@@ -54,28 +55,26 @@ void cubic33(benchmark::State& state) {
     double out[3];
     int i = 0;
     for (auto _ : state) {
-        (g.*Cubic)(&points[3 * i], out);
+        evaluate(g, &points[3 * i], out);
         benchmark::DoNotOptimize(out);
         i = (i + 1) & (kPoints - 1);
     }
 }
 
 void BM_Grid3D33_Tetrahedral(benchmark::State& state) {
-    Grid3D g;
-    g.resize(33, 33, 33, 3, 1.0, 1.0, 1.0);
-    fill(g);
-    const std::vector<double> points = randomPoints(3, kPoints);
-    double out[3];
-    int i = 0;
-    for (auto _ : state) {
-        g.interpolate(&points[3 * i], out);
-        benchmark::DoNotOptimize(out);
-        i = (i + 1) & (kPoints - 1);
-    }
+    grid33(state, [](const Grid3D& g, const double* p, double* out) { g.interpolate(p, out); });
+}
+void BM_Grid3D33_CatmullRom(benchmark::State& state) {
+    grid33(state,
+           [](const Grid3D& g, const double* p, double* out) { g.interpolateCatmullRom(p, out); });
+}
+void BM_Grid3D33_BSpline(benchmark::State& state) {
+    grid33(state,
+           [](const Grid3D& g, const double* p, double* out) { g.interpolateBSpline(p, out); });
 }
 BENCHMARK(BM_Grid3D33_Tetrahedral);
-BENCHMARK(cubic33<&Grid3D::interpolateCatmullRom>)->Name("BM_Grid3D33_CatmullRom");
-BENCHMARK(cubic33<&Grid3D::interpolateBSpline>)->Name("BM_Grid3D33_BSpline");
+BENCHMARK(BM_Grid3D33_CatmullRom);
+BENCHMARK(BM_Grid3D33_BSpline);
 
 void BM_Grid4D17_Tetrahedral(benchmark::State& state) {
     Grid4D g;
