@@ -19,9 +19,13 @@ bool Grid4D::resize(int32_t nx, int32_t ny, int32_t nz, int32_t nw, int32_t chan
     if (!slices_) {
         slices_.reset(new Grid3D[1]);
         nw_ = 1;
+        axisW_.set(1, 0.0);
         return false;
     }
     nw_ = nw >= 1 ? nw : 1;
+    // Set before anything can fail, so that the w axis always matches the
+    // slices held, even on a grid left failed.
+    axisW_.set(nw_, nw >= 1 ? rangeW : 0.0);
     if (nw < 1) {
         return false;
     }
@@ -30,7 +34,6 @@ bool Grid4D::resize(int32_t nx, int32_t ny, int32_t nz, int32_t nw, int32_t chan
             return false;
         }
     }
-    axisW_.set(nw, rangeW);
     const bool scratchReady = scratchLo_.allocate(static_cast<std::size_t>(channels)) &&
                               scratchHi_.allocate(static_cast<std::size_t>(channels));
     notReady_ = !scratchReady;
