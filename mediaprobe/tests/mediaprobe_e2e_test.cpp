@@ -241,6 +241,21 @@ TEST_F(Mediaprobe, MediaUpdateKeepsItsLogInAFolderItHadToMake) {
     EXPECT_FALSE(fs::exists(work_ / "bin" / "logfile.txt"));
 }
 
+TEST_F(Mediaprobe, MediaUpdateGoesOnWhenItsOutputFileCannotBeMade) {
+    startPrinter();
+    const fs::path media = work_ / "media";
+    const std::string output = (work_ / "missing" / "media.xml").string();
+    const ProcessResult result =
+        run({"-ip", ip_, "-o", output, "-m", media.string(), "-p", "LF 7100"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(contents(media / "logfile.txt"),
+              logHead(1, ip_, media.string(), output, "LF 7100") + "MEDIADRV FileDataFolderPath: " +
+                  media.string() + " \n" + kConnected + "Error creating file " + output + " \n" +
+                  "MEDIADRV_ReconfigureMediaSettingsByBuffer successfully updated \n");
+    EXPECT_EQ(contents(media / "LF%207100.dat"), fixture("media-information.xml"));
+    EXPECT_FALSE(fs::exists(work_ / "missing"));
+}
+
 TEST_F(Mediaprobe, MediaUpdateModelNameStaysInsideTheMediaFolder) {
     startPrinter();
     const fs::path media = work_ / "media";
