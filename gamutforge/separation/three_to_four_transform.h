@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "characterisation/curve1d.h"
+#include "characterisation/multi_curve.h"
+#include "separation/black_curve_families.h"
+#include "separation/separation_params.h"
+#include "tables/grid3d.h"
+#include "tables/grid4d.h"
+
+class TrialGamuts;
+struct NeutralEnds;
+
+// C, M, Y, K ink amounts, 0 = no ink.
+using InkValues = std::array<double, 4>;
+
+// The printer's RGB-to-CMYK separation. Device values are RGB-like (1 = no
+// ink); the table is held over HSL hue, lightness and saturation so that the
+// grey axis, where black generation happens, is one of its axes.
+//
+// Lifecycle: construct, then either configure and build, or load a
+// separation file; then evaluate and, if wanted, write the file.
+class ThreeToFourTransform {
+  public:
+    static constexpr int32_t kHueNodes = 7;
+    static constexpr int32_t kLightnessNodes = 41;
+    static constexpr int32_t kSaturationNodes = 41;
+
+    ThreeToFourTransform();
+    ~ThreeToFourTransform();
+    ThreeToFourTransform(const ThreeToFourTransform&) = delete;
+    ThreeToFourTransform& operator=(const ThreeToFourTransform&) = delete;
+
+    // Copies the model (C, M, Y, K in 0..1 to L*, a*, b*) and decides which
+    // separation parameters are used, estimating missing ones from the model.
+    // False when the model cannot be copied.
+    bool configureTransform(const Grid4D& model, const SeparationParams& params, bool rgbPrinter);
+    // The whole black generation; false when no black point can be found at
+    // any chroma tolerance (the table is then left unfilled).
+    bool buildSeparation();
+    // Fills effectiveParams from the model where outputParams has no value.
+    void estimateSeparationParams();
+    // The total coverage (1.0 = 100 %) beyond which adding C = M = Y to black
+    // no longer darkens, plus a margin; 2.0 ... 4.0.
+    double estimateInkLimit();
+    InkValues separateHsl(double hue, double lightness, double saturation) const;
+    // Inputs are clamped to 0..1.
+    InkValues evaluateTransform(double r, double g, double b) const;
+
+    // The separation file: an RGB-to-CMYK device link.
+    bool writeTransformFile(const std::string& path) const;
+    // Replaces the table (and the parameters) by those of a separation file;
+    // the black generation state is not restored.
+    bool loadTransformFile(const std::string& path);
+
+    bool isRgbPrinter() const { return isRgbPrinter_; }
+    const SeparationParams& outputParams() const { return outputParams_; }
+    const SeparationParams& effectiveParams() const { return effectiveParams_; }
+    const BlackCurveFamilies& families() const { return *families_; }
+    const Grid3D& separationGrid() const { return separationGrid_; }
+    const MultiCurve& greySeparation() const { return greySeparation_; }
+    const Curve1D& greyBlackEquivalent() const { return greyBlackEquivalent_; }
+
+    // The darkest neutral chosen by the build and the one found by estimation.
+    InkValues blackPoint() const { return {blackC_, blackM_, blackY_, blackK_}; }
+    InkValues estimatedBlackPoint() const {
+        return {estimatedBlackC_, estimatedBlackM_, estimatedBlackY_, estimatedBlackK_};
+    }
+    double blackDarkness() const { return blackDarkness_; }
+    double maxGreyDarkness() const { return maxGreyDarkness_; }
+    double maxBlackOnlyDarkness() const { return maxBlackOnlyDarkness_; }
+    double kStart() const { return kStart_; }
+    double familySelector() const { return familySelector_; }
+    // Trial gamuts actually built (not answered from the trial cache).
+    int64_t trialGamutsBuilt() const;
+
+  private:
+    double darknessOf(double c, double m, double y, double k);
+    double neutralTolerance() const;
+    // Plain: C, M, Y = 1 - R, G, B without black; otherwise separateHsl.
+    void fillSeparationGrid(bool plain);
+    bool findBlackPoint(double tolerance);
+    void adjustGcrForBlack(SeparationParams& params, double black, double tolerance,
+                           NeutralEnds& ends);
+    void buildDarknessCurves();
+    void buildNeutralRanges(double tolerance);
+    int32_t blackStartCost(double start, double family) const;
+    void chooseBlackStart();
+    bool buildGreySeparation(double tolerance);
+    double blackAlongCurve(double position, double start, double family) const;
+
+    bool isRgbPrinter_ = false;
+    Grid4D model_;
+    std::unique_ptr<BlackCurveFamilies> families_;
+    double maxGreyDarkness_ = 0.0;
+    double blackDarkness_ = 0.0;
+    double maxBlackOnlyDarkness_ = 0.0;
+    double blackC_ = 0.0;
+    double blackM_ = 0.0;
+    double blackY_ = 0.0;
+    double blackK_ = 0.0;
+    double estimatedBlackC_ = 0.0;
+    double estimatedBlackM_ = 0.0;
+    double estimatedBlackY_ = 0.0;
+    double estimatedBlackK_ = 0.0;
+    double upperDarknessMin_ = 0.0;
+    double kStart_ = 0.0;
+    double familySelector_ = 0.0;
+    Curve1D blackOnlyDarkness_;
+    Curve1D greyDarkness_;
+    Curve1D greyTargetDarkness_;
+    Curve1D blackLinear_;
+    Curve1D neutralUpper_;
+    Curve1D neutralLower_;
+    MultiCurve greySeparation_;
+    Curve1D greyBlackEquivalent_;
+    Grid3D separationGrid_;
+    SeparationParams outputParams_;
+    SeparationParams effectiveParams_;
+
+    // Trial gamuts and grey axes of the black search, with their cache.
+    std::unique_ptr<TrialGamuts> trials_;
+};
+
+// The ink allowance of a trial gamut at black amount `black`: black itself
+// plus what the coloured inks may add, reduced by grey component replacement.
+double inkForBlack(double inkLimit, double maxK, double gcr, double black);
+
+// Scales C, M and Y down so that C + M + Y + K stays within the limit;
+// black is never reduced.
+void limitInk(InkValues& ink, double inkLimit);
