@@ -1,0 +1,30 @@
+#include <QApplication>
+
+#include "Form1.h"
+#include "TestDrive.h"
+
+int main(int argc, char** argv) {
+    // Qt removes its own options from argv; the mode depends on whether the
+    // tool was given any argument at all, so look before Qt does.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    // The unattended check shows no window and must also run where there is
+    // no display, e.g. from a service or a remote shell.
+    if (argc > 1 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+
+    const tablemend::TestDrive drive = tablemend::TestDrive::fromEnvironment();
+    tablemend::Form1 form(QCoreApplication::applicationDirPath(), drive.clock());
+    drive.attach(form);
+    form.Form_Load(arguments);
+    if (form.ended()) {
+        return form.exitStatus();
+    }
+    form.show();
+    return app.exec();
+}

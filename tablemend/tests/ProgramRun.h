@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <string>
+
+#include "SqliteFixture.h"
+
+// A temporary copy of the program's folder (the program finds its databases
+// beside itself) and a temporary per-user config folder, and runs of the real
+// program in them without a display.
+class ProgramFolder {
+  public:
+    ProgramFolder();
+
+    std::string file(const std::string& name) const { return folder_.file(name); }
+    QString path(const std::string& name) const { return QString::fromStdString(file(name)); }
+    std::vector<std::string> names() const { return folder_.names(); }
+
+    struct Run {
+        bool finished = false;
+        int exitCode = -1;
+        QString errors;  // the program's error stream
+    };
+    // `environment` is added to the program's; `wrapper` runs it through
+    // "bash -c WRAPPER" with the program as $0.
+    Run run(const QStringList& arguments, const QMap<QString, QString>& environment = {},
+            const QString& wrapper = QString()) const;
+
+    // An interactive run that performs `steps` once the database run is over,
+    // records the window's state and closes it. Returns the state lines.
+    QStringList runInteractive(const QString& steps = QString(),
+                               const QMap<QString, QString>& environment = {},
+                               const QString& wrapper = QString(), Run* outcome = nullptr) const;
+
+    // The "current_error" setting as the workstation reads it; null if never set.
+    QVariant currentError() const;
+
+  private:
+    daotest::TempFolder folder_;
+    daotest::TempFolder config_;
+};
