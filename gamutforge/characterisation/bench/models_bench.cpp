@@ -1,0 +1,40 @@
+#include <benchmark/benchmark.h>
+
+#include "characterisation/printer_model.h"
+#include "characterisation/profile_model.h"
+#include "job/profile_params.h"
+#include "measurement/read_measurement_file.h"
+#include "profiles/lcms_handles.h"
+
+namespace {
+
+void BM_PrinterModelFogra39(benchmark::State& state) {
+    ProfileParams params;
+    params.a2bResolution = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto set = readMeasurementFile("/usr/share/color/icc/FOGRA39L.ti3");
+        state.ResumeTiming();
+        PrinterModel model(*set, params);
+        if (!model.valid()) {
+            state.SkipWithError("model not valid");
+        }
+    }
+}
+BENCHMARK(BM_PrinterModelFogra39)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
+
+void BM_ProfileModelDefaultCmyk(benchmark::State& state) {
+    const ProfileHandle profile(
+        cmsOpenProfileFromFile("/usr/share/color/icc/ghostscript/default_cmyk.icc", "r"));
+    ProfileParams params;
+    params.a2bResolution = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) {
+        ProfileModel model(profile.get(), params);
+        if (!model.valid()) {
+            state.SkipWithError("model not valid");
+        }
+    }
+}
+BENCHMARK(BM_ProfileModelDefaultCmyk)->Arg(33)->Unit(benchmark::kMillisecond);
+
+}  // namespace
