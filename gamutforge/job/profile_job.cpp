@@ -75,9 +75,10 @@ void ProfileJob::run(const std::string& jobFilePath) {
     std::fflush(stdout);
 }
 
-void ProfileJob::fail(int32_t code, const char* text) {
+bool ProfileJob::fail(int32_t code, const char* text) {
     resultCode = code;
     message = text;
+    return false;
 }
 
 int32_t ProfileJob::readJobFile(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "separation/separation_params.h"
 
 struct MeasurementSet;
+struct StageProfileCheck;
 
 enum class InputKind : int32_t {
     None = -1,
@@ -60,7 +61,17 @@ class ProfileJob {
     void runStage4();
     void runStage123();
 
+    // The input checks of the stages: 1 for stages 1 and 123, 2 for stage 2,
+    // 3 for stages 3 and 4. A failed check leaves inputKind at None.
+    void checkInputs(int32_t which);
+
   private:
     void run(const std::string& jobFilePath);
-    void fail(int32_t code, const char* text);
+    // Records a failure in the job; false, for the stage to return.
+    bool fail(int32_t code, const char* text);
+    void checkStageInput();
+    void checkStageProfile(const StageProfileCheck& check);
+    // Separation settings the parameter files left open follow the profile settings.
+    void fillSeparationDefaults();
+    void releaseInput();
 };
