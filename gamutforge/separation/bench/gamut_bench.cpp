@@ -1,0 +1,76 @@
+// Cost of one black-generation trial: a coarse gamut of a CMYK model at a
+// trial black amount and the grey axis traced through it.
+#include <benchmark/benchmark.h>
+
+#include "../tests/gamut_test_tables.h"
+#include "separation/gamut_model.h"
+#include "separation/grey_axis.h"
+
+namespace {
+
+Grid4D& cmykModel() {
+    static Grid4D model;
+    if (model.failed()) {
+        // 15 nodes per axis: what a profile of medium A2B resolution gives.
+        sampleCmykProfile(model, 15, kDefaultCmykProfile);
+    }
+    return model;
+}
+
+void BM_CoarseGamutAndGreyAxis(benchmark::State& state) {
+    Grid4D& model = cmykModel();
+    GamutModel gamut(true);
+    GreyAxis axis;
+    int32_t trial = 0;
+    for (auto _ : state) {
+        // Cycle through black amounts as black generation does.
+        const double black = 0.05 * (trial++ % 20);
+        const int32_t built =
+            gamut.buildFromCmykModel(model, 3.0, black, 2, InterpolationMethod::Tetrahedral);
+        const bool neutral = built == 0 && axis.buildGreyAxis(gamut, 3.0, 2);
+        benchmark::DoNotOptimize(neutral);
+    }
+}
+BENCHMARK(BM_CoarseGamutAndGreyAxis)->Unit(benchmark::kMillisecond);
+
+void BM_CoarseGamutOnly(benchmark::State& state) {
+    Grid4D& model = cmykModel();
+    GamutModel gamut(true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            gamut.buildFromCmykModel(model, 3.0, 0.3, 2, InterpolationMethod::Tetrahedral));
+    }
+}
+BENCHMARK(BM_CoarseGamutOnly)->Unit(benchmark::kMillisecond);
+
+void BM_GreyAxisOnly(benchmark::State& state) {
+    Grid4D& model = cmykModel();
+    GamutModel gamut(true);
+    gamut.buildFromCmykModel(model, 3.0, 0.3, 2, InterpolationMethod::Tetrahedral);
+    GreyAxis axis;
+    const auto sweep = static_cast<GreyAxis::Sweep>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(axis.buildGreyAxis(gamut, 3.0, 2, sweep));
+    }
+}
+BENCHMARK(BM_GreyAxisOnly)
+    ->Arg(static_cast<int>(GreyAxis::Sweep::CountHues))
+    ->Arg(static_cast<int>(GreyAxis::Sweep::TraceOutlines))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_NearestSurfaceDevice(benchmark::State& state) {
+    Grid4D& model = cmykModel();
+    GamutModel gamut(false);
+    gamut.buildFromCmykModel(model, 3.0, 0.0, 2, InterpolationMethod::Tetrahedral);
+    int32_t i = 0;
+    for (auto _ : state) {
+        const double t = (i++ % 1000) / 1000.0;
+        const ColourTriple lab = {100.0 * t, 120.0 * t - 60.0, 60.0 - 110.0 * t};
+        benchmark::DoNotOptimize(state.range(0) == 0
+                                     ? gamut.nearestSurfaceDevice(lab, 1.0)
+                                     : gamut.weightedNearestSurfaceDevice(lab, 1.0));
+    }
+}
+BENCHMARK(BM_NearestSurfaceDevice)->Arg(0)->Arg(1);
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "tables/grid3d.h"
+#include "tables/grid4d.h"
+
+// Printer tables sampled through lcms2 from real profiles, so the gamut code
+// is checked against colours it did not compute itself.
+
+// Lab of sRGB over R, G, B in 0 ... 1 (1 = full channel), n nodes per axis.
+bool sampleSrgbTable(Grid3D& table, int32_t n);
+// Lab of a CMYK profile over ink amounts C, M, Y, K in 0 ... 1, n nodes per axis.
+bool sampleCmykProfile(Grid4D& table, int32_t n, const char* path);
+// Lab of a CMYK profile at ink amounts in 0 ... 1.
+bool cmykProfileLab(const char* path, const double inks[4], double lab[3]);
+
+inline constexpr const char* kDefaultCmykProfile =
+    "/usr/share/color/icc/ghostscript/default_cmyk.icc";
