@@ -87,6 +87,7 @@ DaoError repairFile(const std::string& path) {
     if (health == Health::NotADatabase) {
         return unrecognized(path);
     }
+    const std::string marker = changeMarker(path);
     RowCounts expected;
     if (health == Health::Sound && !countRows(source.get(), expected, detail)) {
         health = Health::Damaged;
@@ -132,8 +133,9 @@ DaoError repairFile(const std::string& path) {
                          "The repaired copy could not be verified for", detail);
     }
     // A write-ahead log still beside the file after our connection closed
-    // belongs to another program that has the database open.
-    if (fileExists(path + "-wal")) {
+    // belongs to another program that has the database open; a changed
+    // header means another program wrote while the copy was made.
+    if (fileExists(path + "-wal") || changeMarker(path) != marker) {
         return unchanged(errors::kDatabaseInUse, path, "The database is in use", "");
     }
     std::string keptAs;
