@@ -169,7 +169,7 @@ void Form1::Command2_Click() {
             // The user has to see this before the window goes; a second OK
             // closes it unless "Clean Table" is ticked again.
             if (!backedUp) {
-                addLine(name, {1, backupFailure.toStdString()});
+                addFailure(name, backupFailure);
             }
             if (repair.failed()) {
                 addLine(name, repair);
@@ -210,9 +210,15 @@ QString Form1::pathOf(const QString& name) const {
 }
 
 void Form1::addLine(const QString& name, const dao::DaoError& error) {
-    List1->addItem(error.failed() ? name + QStringLiteral(" - Error: ") +
-                                        QString::fromStdString(error.description)
-                                  : name + QStringLiteral(" - OK"));
+    if (error.failed()) {
+        addFailure(name, QString::fromStdString(error.description));
+    } else {
+        List1->addItem(name + QStringLiteral(" - OK"));
+    }
+}
+
+void Form1::addFailure(const QString& name, const QString& description) {
+    List1->addItem(name + QStringLiteral(" - Error: ") + description);
 }
 
 void Form1::centreOnScreen() {

@@ -50,6 +50,7 @@ class Form1 : public QWidget {
     bool commandLineMode() const { return !commandLine_.isNull(); }
     QString pathOf(const QString& name) const;
     void addLine(const QString& name, const dao::DaoError& error);
+    void addFailure(const QString& name, const QString& description);
     void centreOnScreen();
 
     QString folder_;
