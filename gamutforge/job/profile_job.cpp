@@ -83,12 +83,17 @@ bool ProfileJob::fail(int32_t code, const char* text) {
 
 int32_t ProfileJob::readJobFile(const std::string& path) {
     std::string bytes;
-    if (!readFileBytes(path, bytes) || bytes.size() <= 1) {
+    if (!readFileBytes(path, bytes)) {
+        return 100;
+    }
+    return readJobText(bytes);
+}
+
+int32_t ProfileJob::readJobText(const std::string& bytes) {
+    if (bytes.size() <= 1) {
         return 100;
     }
     const LineStore lines(bytes.data(), bytes.size(), SplitMode::Lines);
-    bytes.clear();
-    bytes.shrink_to_fit();
 
     int32_t value = 0;
     stage = findKeyValue(lines, "STAGE=", value) ? value : 0;

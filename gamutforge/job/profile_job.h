@@ -22,12 +22,16 @@ enum class InputKind : int32_t {
 class ProfileJob {
   public:
     explicit ProfileJob(const std::string& jobFilePath);
+    // A job that runs nothing: for reading a job file on its own.
+    ProfileJob() = default;
     ~ProfileJob();
     ProfileJob(const ProfileJob&) = delete;
     ProfileJob& operator=(const ProfileJob&) = delete;
 
     // Fills the job from the file: 0, or 100..107 when it cannot be used.
     int32_t readJobFile(const std::string& path);
+    // The same for a job file's bytes; the text ends at its first NUL byte.
+    int32_t readJobText(const std::string& bytes);
 
     int32_t stage = 0;
     int32_t resultCode = 0;  // the process exit status
