@@ -238,16 +238,24 @@ void copySequences(sqlite3* source, sqlite3* target) {
     if (rc != SQLITE_DONE) {
         return;
     }
+    // Raised where the copy left a counter lower, added where it left none.
     Statement raise = prepareOne(
-        target, "UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2", rc, message);
-    if (!raise) {
+        target, "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", rc, message);
+    Statement add =
+        prepareOne(target, "INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", rc, message);
+    if (!raise || !add) {
         return;
     }
     for (const auto& [name, seq] : counters) {
-        sqlite3_bind_text(raise.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(raise.get(), 2, seq);
-        sqlite3_step(raise.get());
-        sqlite3_reset(raise.get());
+        for (sqlite3_stmt* statement : {raise.get(), add.get()}) {
+            sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(statement, 2, seq);
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+            if (sqlite3_changes(target) > 0) {
+                break;
+            }
+        }
     }
 }
 

@@ -25,9 +25,13 @@ std::string randomBytes(std::size_t size, unsigned seed) {
 }
 
 // A database with a small table "a" and a table "b" spread over many pages.
-std::string makeTwoTables(const daotest::TempFolder& folder) {
+// `schema` runs between the two, so that its pages come before those of "b".
+std::string makeTwoTables(const daotest::TempFolder& folder, const std::string& schema = "") {
     const std::string path = folder.file("code.mdb");
     makeWideTable(path, "a", 50);
+    if (!schema.empty()) {
+        runSql(path, schema);
+    }
     makeWideTable(path, "b", 3000);
     return path;
 }
@@ -91,7 +95,14 @@ TEST(RepairDatabase, ReportsAMissingFile) {
 TEST(RepairDatabase, RecoversWhatATruncatedFileStillHoldsAndKeepsTheOriginal) {
     for (const bool onPageBoundary : {true, false}) {
         daotest::TempFolder folder;
-        const std::string path = makeTwoTables(folder);
+        // The rest of a schema that a repair must carry over.
+        const std::string path = makeTwoTables(
+            folder,
+            "CREATE INDEX a_label ON a(label); CREATE VIEW a_view AS SELECT id FROM a;"
+            "CREATE TABLE log (n INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT);"
+            "CREATE TRIGGER a_stamp AFTER DELETE ON a BEGIN INSERT INTO log (at) VALUES "
+            "(old.label); END;"
+            "INSERT INTO log (n, at) VALUES (90, 'x'); DELETE FROM log;");
         const auto size = std::filesystem::file_size(path) * 6 / 10 / 4096 * 4096;
         std::filesystem::resize_file(path, onPageBoundary ? size : size + 1234);
         const std::string damaged = readBytes(path);
@@ -102,6 +113,11 @@ TEST(RepairDatabase, RecoversWhatATruncatedFileStillHoldsAndKeepsTheOriginal) {
         EXPECT_EQ(readBytes(folder.file("code.mdb.damaged")), damaged);
         EXPECT_EQ(daotest::queryText(path, "PRAGMA integrity_check"), "ok");
         EXPECT_EQ(queryInt(path, "SELECT count(*) FROM a"), 50);
+        EXPECT_EQ(queryInt(path,
+                           "SELECT count(*) FROM sqlite_master WHERE name IN "
+                           "('a_label', 'a_view', 'a_stamp')"),
+                  3);
+        EXPECT_EQ(queryInt(path, "SELECT seq FROM sqlite_sequence WHERE name = 'log'"), 90);
         const long long kept = queryInt(path, "SELECT count(*) FROM b");
         EXPECT_GT(kept, 1000);
         EXPECT_LT(kept, 3000);
