@@ -29,12 +29,6 @@ uint16_t codeOf(const PatchCode& code, int ink) {
     }
 }
 
-InterpolationMethod methodOf(int32_t code) {
-    return code == 1   ? InterpolationMethod::CatmullRom
-           : code == 2 ? InterpolationMethod::BSpline
-                       : InterpolationMethod::Tetrahedral;
-}
-
 // Charts written in percent put paper white near Y = 90; ICC consumers need
 // Y near 1. Lab relative to paper white does not change with the scale.
 constexpr double kPercentScaleThreshold = 2.0;
@@ -129,7 +123,7 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
     const ModelBands bands{set_, isRgb_, set_.spectral ? kSpectralBandCount : 3};
     const int32_t count = bands.count;
     const int32_t n = a2bGridSize(params_.a2bResolution, isRgb_);
-    const InterpolationMethod method = methodOf(params_.interpolation);
+    const InterpolationMethod method = interpolationMethodOf(params_.interpolation);
 
     // 1. The single-ink ramps; paper belongs to all four.
     std::vector<PatchList> ramps;

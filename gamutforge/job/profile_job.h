@@ -8,6 +8,7 @@
 #include "profiles/lcms_handles.h"
 #include "separation/separation_params.h"
 
+struct BuilderJob;
 struct MeasurementSet;
 struct StageProfileCheck;
 
@@ -78,4 +79,7 @@ class ProfileJob {
     // Separation settings the parameter files left open follow the profile settings.
     void fillSeparationDefaults();
     void releaseInput();
+    // What the table builders read of the job, as it stands now.
+    BuilderJob builderJob() const;
+    bool stage2Tables();
 };

@@ -2,11 +2,6 @@
 
 // The stages are not built yet: a job that names one fails plainly rather
 // than reporting success for work it did not do.
-bool ProfileJob::runStage2() {
-    fail(-1, "Unknown Error.");
-    return false;
-}
-
 void ProfileJob::runStage3() {
     fail(-1, "Unknown Error.");
 }

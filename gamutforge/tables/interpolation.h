@@ -11,6 +11,13 @@ enum class InterpolationMethod : int32_t {
     BSpline = 2,
 };
 
+// The method a parameter file's number selects.
+inline InterpolationMethod interpolationMethodOf(int32_t code) {
+    return code == 1   ? InterpolationMethod::CatmullRom
+           : code == 2 ? InterpolationMethod::BSpline
+                       : InterpolationMethod::Tetrahedral;
+}
+
 // One of the six tetrahedra of a lattice cell: the path c000 -> a -> b -> c111
 // walks one axis at a time, and `order` names the fraction used on each leg.
 // Offsets are relative to c000 in the node array of one channel.
