@@ -23,9 +23,8 @@ constexpr double kMinimalRise = 0.0001;
 
 GreyAxis::GreyAxis() : slices_(kSlices) {}
 
-bool GreyAxis::levelHasOutline(const GamutModel& gamut, double lightness, int32_t slot,
-                               Sweep sweep) {
-    if (sweep == Sweep::TraceOutlines) {
+bool GreyAxis::levelHasOutline(const GamutModel& gamut, double lightness, int32_t slot) {
+    if (method_ == Method::Reference) {
         Polyline2D& outline = slices_[slot];
         gamut.sliceAt(lightness, outline);
         if (outline.count() > 1) {
@@ -64,6 +63,7 @@ bool GreyAxis::prepareSearchGrid(const Grid3D& labGrid) {
             }
         }
     }
+    indexed_ = method_ == Method::Quick && nodeIndex_.build(grid);
     return true;
 }
 
@@ -81,7 +81,11 @@ void GreyAxis::addSearchedPoint(const GamutModel& gamut, double lightness) {
     const double target[3] = {kLightnessWeight * lightness, 0.0, 0.0};
     double start[3];
     double found[3];
-    findNearestNode(searchGrid_, target, start);
+    if (indexed_) {
+        nodeIndex_.nearest(searchGrid_, target, start);
+    } else {
+        findNearestNode(searchGrid_, target, start);
+    }
     invert(searchGrid_, start, target, found);
     double device[3];
     double lab[3];
@@ -95,8 +99,9 @@ void GreyAxis::addSearchedPoint(const GamutModel& gamut, double lightness) {
 }
 
 bool GreyAxis::buildGreyAxis(const GamutModel& gamut, double tolerance, int32_t smoothing,
-                             Sweep sweep) {
+                             Method method) {
     valid_ = false;
+    method_ = method;
     if (!gamut.valid()) {
         return false;
     }
@@ -111,7 +116,7 @@ bool GreyAxis::buildGreyAxis(const GamutModel& gamut, double tolerance, int32_t 
     int32_t first = -1;
     for (int32_t j = 0; j <= steps; ++j) {
         const double lightness = lowest + j * step;
-        if (levelHasOutline(gamut, lightness, j, sweep)) {
+        if (levelHasOutline(gamut, lightness, j)) {
             levels_[j] = lightness;
             if (first < 0) {
                 first = j;
@@ -125,7 +130,7 @@ bool GreyAxis::buildGreyAxis(const GamutModel& gamut, double tolerance, int32_t 
     if (first > 0 && step > 0.0) {
         for (int32_t b = 1; b <= 9; ++b) {
             const double lightness = levels_[first] - step + step * b / 10.0;
-            if (levelHasOutline(gamut, lightness, first - 1, sweep)) {
+            if (levelHasOutline(gamut, lightness, first - 1)) {
                 --first;
                 levels_[first] = lightness;
                 break;

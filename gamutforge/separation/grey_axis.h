@@ -5,6 +5,7 @@
 
 #include "characterisation/curve1d.h"
 #include "characterisation/polyline2d.h"
+#include "separation/lightness_node_index.h"
 #include "tables/grid3d.h"
 
 class GamutModel;
@@ -22,11 +23,12 @@ struct EndPoint {
 // generation can judge thousands of trial gamuts with one axis object.
 class GreyAxis {
   public:
-    // How the lightness sweep decides that a level has an outline. Tracing
-    // each outline is the reference; counting the hues whose boundary reaches
-    // the level gives the same answer (an outline exists exactly when three or
-    // more hues reach it, and it is closed by construction) without the work.
-    enum class Sweep { CountHues, TraceOutlines };
+    // Reference traces and smooths the outline of every lightness level and
+    // scans every node for each axis point. Quick gives the very same doubles
+    // cheaply: a level has an outline exactly when three or more hues reach
+    // it (outlines are closed by construction and smoothing keeps them so),
+    // and the node search skips nodes whose lightness alone is too far off.
+    enum class Method { Quick, Reference };
 
     GreyAxis();
     GreyAxis(const GreyAxis&) = delete;
@@ -34,7 +36,7 @@ class GreyAxis {
 
     // Tolerance is the neutral chroma tolerance in CIELAB units. Returns valid().
     bool buildGreyAxis(const GamutModel& gamut, double tolerance, int32_t smoothing,
-                       Sweep sweep = Sweep::CountHues);
+                       Method method = Method::Quick);
     // The axis of equal R, G, B through a table of RGB-like inputs (1 = no
     // ink) to Lab. Returns valid().
     bool buildGreyAxisFromEqualRgb(const Grid3D& table, int32_t smoothing);
@@ -65,7 +67,7 @@ class GreyAxis {
     double curveAt(const Curve1D& curve, double lightness) const {
         return valid_ ? curve.evaluate(lightness) : 0.0;
     }
-    bool levelHasOutline(const GamutModel& gamut, double lightness, int32_t slot, Sweep sweep);
+    bool levelHasOutline(const GamutModel& gamut, double lightness, int32_t slot);
     bool prepareSearchGrid(const Grid3D& labGrid);
     void addSearchedPoint(const GamutModel& gamut, double lightness);
     void addPoint(const double device[3], const double lab[3]);
@@ -93,4 +95,7 @@ class GreyAxis {
     std::vector<double> levels_;
     std::vector<double> points_[7];  // C, M, Y, L*, a*, b*, chroma
     Grid3D searchGrid_;
+    LightnessNodeIndex nodeIndex_;
+    bool indexed_ = false;
+    Method method_ = Method::Quick;
 };

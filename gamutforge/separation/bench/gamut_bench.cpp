@@ -48,14 +48,14 @@ void BM_GreyAxisOnly(benchmark::State& state) {
     GamutModel gamut(true);
     gamut.buildFromCmykModel(model, 3.0, 0.3, 2, InterpolationMethod::Tetrahedral);
     GreyAxis axis;
-    const auto sweep = static_cast<GreyAxis::Sweep>(state.range(0));
+    const auto method = static_cast<GreyAxis::Method>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(axis.buildGreyAxis(gamut, 3.0, 2, sweep));
+        benchmark::DoNotOptimize(axis.buildGreyAxis(gamut, 3.0, 2, method));
     }
 }
 BENCHMARK(BM_GreyAxisOnly)
-    ->Arg(static_cast<int>(GreyAxis::Sweep::CountHues))
-    ->Arg(static_cast<int>(GreyAxis::Sweep::TraceOutlines))
+    ->Arg(static_cast<int>(GreyAxis::Method::Quick))
+    ->Arg(static_cast<int>(GreyAxis::Method::Reference))
     ->Unit(benchmark::kMillisecond);
 
 void BM_NearestSurfaceDevice(benchmark::State& state) {

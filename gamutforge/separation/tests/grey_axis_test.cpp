@@ -114,9 +114,9 @@ void expectSameEnd(const EndPoint& a, const EndPoint& b) {
     }
 }
 
-// Black generation relies on the quick sweep and on reused objects: both must
-// give the very doubles of tracing every outline with fresh objects.
-TEST_F(GreyAxisCmyk, QuickSweepOnReusedObjectsMatchesTracedOutlines) {
+// Black generation relies on the quick method and on reused objects: both
+// must give the very doubles of the reference method with fresh objects.
+TEST_F(GreyAxisCmyk, QuickAxisOnReusedObjectsMatchesTheReference) {
     struct Trial {
         double inkLimit, black;
         int32_t smoothing;
@@ -145,9 +145,9 @@ TEST_F(GreyAxisCmyk, QuickSweepOnReusedObjectsMatchesTracedOutlines) {
         }
         const bool quick = reusedAxis.buildGreyAxis(reusedGamut, t.tolerance, t.smoothing);
         GreyAxis traced;
-        ASSERT_EQ(traced.buildGreyAxis(freshGamut, t.tolerance, t.smoothing,
-                                       GreyAxis::Sweep::TraceOutlines),
-                  quick);
+        ASSERT_EQ(
+            traced.buildGreyAxis(freshGamut, t.tolerance, t.smoothing, GreyAxis::Method::Reference),
+            quick);
         if (!quick) {
             continue;
         }
