@@ -40,6 +40,10 @@ int64_t ThreeToFourTransform::trialGamutsBuilt() const {
     return trials_->gamutsBuilt();
 }
 
+void ThreeToFourTransform::setTrialCaching(bool on) {
+    trials_->setCaching(on);
+}
+
 double ThreeToFourTransform::darknessOf(double c, double m, double y, double k) {
     const double point[4] = {c, m, y, k};
     return (100.0 - model_.interpolateChannel(point, 0)) / 100.0;

@@ -77,6 +77,9 @@ class ThreeToFourTransform {
     double familySelector() const { return familySelector_; }
     // Trial gamuts actually built (not answered from the trial cache).
     int64_t trialGamutsBuilt() const;
+    // Off: every trial of the black search is built afresh. The result is
+    // the same either way; only the time differs.
+    void setTrialCaching(bool on);
 
   private:
     double darknessOf(double c, double m, double y, double k);

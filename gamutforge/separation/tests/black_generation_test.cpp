@@ -278,6 +278,39 @@ TEST_F(DefaultCmykSeparation, WriteThenLoadReproducesTheTable) {
     }
 }
 
+// The trial cache changes the time, not the result: a build whose every
+// trial is made afresh ends in the same doubles.
+TEST_F(DefaultCmykSeparation, FreshTrialsGiveTheSameSeparation) {
+    ThreeToFourTransform fresh;
+    fresh.setTrialCaching(false);
+    ASSERT_TRUE(fresh.configureTransform(*model_, SeparationParams{}, false));
+    ASSERT_TRUE(fresh.buildSeparation());
+    EXPECT_GT(fresh.trialGamutsBuilt(), transform_->trialGamutsBuilt());
+    const SeparationParams& a = fresh.outputParams();
+    const SeparationParams& b = transform_->outputParams();
+    EXPECT_EQ(a.inkLimit, b.inkLimit);
+    EXPECT_EQ(a.gcr, b.gcr);
+    EXPECT_EQ(a.maxK, b.maxK);
+    EXPECT_EQ(a.chromaTolerance, b.chromaTolerance);
+    EXPECT_EQ(fresh.blackPoint(), transform_->blackPoint());
+    EXPECT_EQ(fresh.blackDarkness(), transform_->blackDarkness());
+    EXPECT_EQ(fresh.kStart(), transform_->kStart());
+    EXPECT_EQ(fresh.familySelector(), transform_->familySelector());
+    const Grid3D& x = fresh.separationGrid();
+    const Grid3D& y = transform_->separationGrid();
+    int differing = 0;
+    for (int32_t i = 0; i < 7; ++i) {
+        for (int32_t j = 0; j <= 40; ++j) {
+            for (int32_t k = 0; k <= 40; ++k) {
+                for (int c = 0; c < 4; ++c) {
+                    differing += x.get(i, j, k, c) != y.get(i, j, k, c);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // A second trial with the same settings, at the same or another tolerance,
 // answers exactly as a fresh build does.
 TEST(TrialGamuts, CachedAnswersEqualFreshBuilds) {
