@@ -210,6 +210,51 @@ bool GamutModel::buildLightnessCurves() {
     return blackL_ != kNoBlackL;
 }
 
+void GamutModel::listEdgesByLevel(int32_t k, double minL, double span, int32_t m) {
+    // Level d lies at minL + d span / m, rising with d, so an edge can only
+    // meet the levels of a run of d around its own lightness range. The run
+    // is widened by one level each way against rounding in the division;
+    // the side test then decides exactly as it does for any other edge.
+    const double scale = m / span;
+    const auto levelRange = [&](int32_t e, int32_t& first, int32_t& last) {
+        const double l0 = surfaceAt(k, e)[0];
+        const double l1 = surfaceAt(k, e + 1)[0];
+        const double low = (std::min(l0, l1) - kSideMargin - minL) * scale;
+        const double high = (std::max(l0, l1) + kSideMargin - minL) * scale;
+        first = static_cast<int32_t>(std::floor(std::clamp(low, 0.0, double(m)))) - 1;
+        last = static_cast<int32_t>(std::ceil(std::clamp(high, 0.0, double(m)))) + 1;
+        first = std::max(first, 1);
+        last = std::min(last, m - 1);
+        // An undefined lightness makes both ends NaN; such an edge is listed
+        // everywhere and left to the side test.
+        if (std::isnan(low) || std::isnan(high)) {
+            first = 1;
+            last = m - 1;
+        }
+    };
+    levelEdgeStart_.assign(static_cast<std::size_t>(m) + 1, 0);
+    int32_t first = 0;
+    int32_t last = 0;
+    for (int32_t e = 0; e < kLightnessSteps; ++e) {
+        levelRange(e, first, last);
+        for (int32_t d = first; d <= last; ++d) {
+            ++levelEdgeStart_[d + 1];
+        }
+    }
+    for (int32_t d = 1; d <= m; ++d) {
+        levelEdgeStart_[d] += levelEdgeStart_[d - 1];
+    }
+    levelEdges_.resize(static_cast<std::size_t>(levelEdgeStart_[m]));
+    levelEdgeFill_.assign(levelEdgeStart_.begin(), levelEdgeStart_.end());
+    // Filled in edge order, so each level sums its crossings in edge order.
+    for (int32_t e = 0; e < kLightnessSteps; ++e) {
+        levelRange(e, first, last);
+        for (int32_t d = first; d <= last; ++d) {
+            levelEdges_[levelEdgeFill_[d]++] = e;
+        }
+    }
+}
+
 void GamutModel::buildLightnessCurve(int32_t k) {
     Polyline2D& line = boundaryLine_;
     double minL = std::numeric_limits<double>::infinity();
@@ -247,17 +292,23 @@ void GamutModel::buildLightnessCurve(int32_t k) {
             maxL = minL + 0.01;
         }
     } else {
+        if (!reference_) {
+            listEdgesByLevel(k, minL, span, static_cast<int32_t>(m));
+        }
         Segment2D probe;
-        for (int64_t d = 1; d < m; ++d) {
+        for (int32_t d = 1; d < m; ++d) {
             const double u = minL + d * span / m;
             probe.set(kProbeStart, u, kProbeLength, u);
             double sum = 0.0;
             int32_t crossings = 0;
-            for (int32_t e = 0; e < kLightnessSteps; ++e) {
+            const int32_t begin = reference_ ? 0 : levelEdgeStart_[d];
+            const int32_t end = reference_ ? kLightnessSteps : levelEdgeStart_[d + 1];
+            for (int32_t j = begin; j < end; ++j) {
+                const int32_t e = reference_ ? j : levelEdges_[j];
                 const double l0 = surfaceAt(k, e)[0];
                 const double l1 = surfaceAt(k, e + 1)[0];
-                if ((l0 < u - kSideMargin && l1 < u - kSideMargin) ||
-                    (l0 > u + kSideMargin && l1 > u + kSideMargin)) {
+                if (!reference_ && ((l0 < u - kSideMargin && l1 < u - kSideMargin) ||
+                                    (l0 > u + kSideMargin && l1 > u + kSideMargin))) {
                     continue;
                 }
                 const double f = line.chromaPlane().edge(e).crossingFraction(probe);
@@ -309,7 +360,7 @@ void GamutModel::sliceAt(double lightness, Polyline2D& outline) const {
     // point and edge end is set below, which leaves exactly what a fresh
     // resize would, without reallocating for each of the many slices.
     const int32_t last = count > 0 ? count - 1 : 0;
-    if (!outline.ready() || outline.count() != last) {
+    if (reference_ || !outline.ready() || outline.count() != last) {
         outline.resize(last);
     }
     if (count == 0) {
@@ -361,11 +412,10 @@ double GamutModel::rayChroma(const Polyline2D& outline, int32_t k) const {
         // Side of the ray's line, and position along it.
         const double sideP = c * pb - s * pa;
         const double sideQ = c * qb - s * qa;
-        if ((sideP > kSideMargin && sideQ > kSideMargin) ||
-            (sideP < -kSideMargin && sideQ < -kSideMargin)) {
-            continue;
-        }
-        if (c * pa + s * pb < -kSideMargin && c * qa + s * qb < -kSideMargin) {
+        const bool oneSide = (sideP > kSideMargin && sideQ > kSideMargin) ||
+                             (sideP < -kSideMargin && sideQ < -kSideMargin);
+        const bool behind = c * pa + s * pb < -kSideMargin && c * qa + s * qb < -kSideMargin;
+        if (!reference_ && (oneSide || behind)) {
             continue;
         }
         const double t = ray.crossingFraction(outline.plane().edge(e));

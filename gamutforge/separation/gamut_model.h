@@ -56,6 +56,12 @@ class GamutModel {
     // Cusp L* over the hue angle 0 ... 2 pi; -1 when the curve has no nodes.
     int32_t cuspLightnessCurve(Curve1D& curve, int32_t halfWidth) const;
 
+    // The reference build tests every boundary edge against every probe and
+    // gives every outline fresh storage; the normal build skips what cannot
+    // change a result. Both give the same doubles; the switch exists so that
+    // this can be checked.
+    void setReferenceBuild(bool on) { reference_ = on; }
+
     bool coarse() const { return coarse_; }
     bool valid() const { return valid_; }
     bool surfaceSmoothed() const { return surfaceSmoothed_; }
@@ -104,6 +110,7 @@ class GamutModel {
     void updatePolar();
     bool buildLightnessCurves();
     void buildLightnessCurve(int32_t k);
+    void listEdgesByLevel(int32_t k, double minL, double span, int32_t m);
     void buildSlicesAndChroma();
     double rayChroma(const Polyline2D& outline, int32_t k) const;
     bool buildCuspLine();
@@ -114,6 +121,7 @@ class GamutModel {
     bool coarse_;
     bool valid_ = false;
     bool surfaceSmoothed_ = false;
+    bool reference_ = false;
     int32_t hueNodes_;
     int32_t lightnessSteps_ = kLightnessSteps;
     int32_t hueSteps_;
@@ -142,6 +150,11 @@ class GamutModel {
     std::vector<double> scratch_;
     std::vector<double> curveX_;
     std::vector<double> curveY_;
+    // Boundary edges per lightness level d: levelEdges_[levelEdgeStart_[d] ...
+    // levelEdgeStart_[d + 1]).
+    std::vector<int32_t> levelEdgeStart_;
+    std::vector<int32_t> levelEdgeFill_;
+    std::vector<int32_t> levelEdges_;
     MultiCurve cuspCurve_;
     std::vector<double> rayCos_;
     std::vector<double> raySin_;

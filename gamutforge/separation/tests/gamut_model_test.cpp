@@ -294,18 +294,29 @@ void expectSameModel(const GamutModel& a, const GamutModel& b) {
     }
     for (int32_t k = 0; k <= a.hueSteps(); ++k) {
         ASSERT_EQ(a.cuspLine().lightness(k), b.cuspLine().lightness(k));
+        ASSERT_EQ(a.cuspLine().a(k), b.cuspLine().a(k));
         ASSERT_EQ(a.hueMinL(k), b.hueMinL(k));
         ASSERT_EQ(a.hueMaxL(k), b.hueMaxL(k));
+        const Curve1D& ca = a.lightnessCurve(k);
+        const Curve1D& cb = b.lightnessCurve(k);
+        ASSERT_EQ(ca.lastIndex(), cb.lastIndex()) << k;
+        for (int32_t i = 0; i <= ca.lastIndex(); ++i) {
+            ASSERT_EQ(ca.knotPosition(i), cb.knotPosition(i)) << k << " " << i;
+            ASSERT_EQ(ca.knotValue(i), cb.knotValue(i)) << k << " " << i;
+        }
     }
 }
 
-TEST_F(CmykGamut, RebuildingAModelGivesWhatAFreshModelGives) {
+// Black generation rebuilds one model thousands of times with the quick
+// build: it must give the very doubles of a fresh reference build.
+TEST_F(CmykGamut, RebuiltQuickModelMatchesAFreshReferenceModel) {
     GamutModel reused(true);
     ASSERT_EQ(reused.buildFromCmykModel(*model_, 3.0, 0.0, 3, InterpolationMethod::Tetrahedral), 0);
     ASSERT_EQ(reused.buildFromCmykModel(*model_, 2.4, 0.6, 1, InterpolationMethod::CatmullRom), 0);
     ASSERT_EQ(reused.buildFromCmykModel(*model_, 2.6, 0.25, 2, InterpolationMethod::Tetrahedral),
               0);
     GamutModel fresh(true);
+    fresh.setReferenceBuild(true);
     ASSERT_EQ(fresh.buildFromCmykModel(*model_, 2.6, 0.25, 2, InterpolationMethod::Tetrahedral), 0);
     expectSameModel(reused, fresh);
 }

@@ -137,6 +137,7 @@ TEST_F(GreyAxisCmyk, QuickAxisOnReusedObjectsMatchesTheReference) {
         const int32_t built =
             reusedGamut.buildFromCmykModel(*model_, t.inkLimit, t.black, t.smoothing, t.method);
         GamutModel freshGamut(true);
+        freshGamut.setReferenceBuild(true);
         ASSERT_EQ(
             freshGamut.buildFromCmykModel(*model_, t.inkLimit, t.black, t.smoothing, t.method),
             built);
