@@ -1,0 +1,11 @@
+#pragma once
+
+#include <lcms2.h>
+
+class Grid3D;
+struct BuilderJob;
+
+// Samples the stage-2 profile's colorimetric device-to-Lab table into `grid`
+// over RGB-like device values 0..1 (the inverse table's input). The top node
+// is forced to L 100, a 0, b 0. False when lcms2 or the grid refuses.
+bool loadB2aInputTable(const BuilderJob& job, cmsHPROFILE stage2Profile, Grid3D& grid);
