@@ -7,3 +7,5 @@ bash scripts/setup.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j"$(nproc)"
+# Every parser and decoder under libFuzzer for a minute each; any finding fails.
+bash scripts/fuzz.sh 60

@@ -1,0 +1,60 @@
+// A measurement file read from memory, its patches analysed as the printer
+// model does, and, when the file was usable, the printer model itself on a
+// small grid so that each input stays quick.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "characterisation/printer_model.h"
+#include "job/profile_params.h"
+#include "measurement/measurement_set.h"
+#include "measurement/paper_white.h"
+#include "measurement/patch_code.h"
+#include "measurement/patch_grid.h"
+#include "measurement/patch_list.h"
+#include "measurement/read_measurement_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const std::unique_ptr<MeasurementSet> set =
+        readMeasurementText(reinterpret_cast<const char*>(data), size);
+    if (!set) {
+        return 0;
+    }
+    if (set->sampleCount() > set->declaredCount && set->declaredCount >= 0) {
+        __builtin_trap();
+    }
+    averagePaperWhite(*set);
+
+    PatchList all(set->sampleCount());
+    std::set<uint16_t> kCodes;
+    // Indices outside the set give blank codes, never a read beyond it.
+    toPatchCode(*set, -1);
+    toPatchCode(*set, set->sampleCount());
+    for (int32_t i = 0; i < set->sampleCount(); ++i) {
+        const PatchCode code = toPatchCode(*set, i);
+        all.addPatch(code);
+        kCodes.insert(code.k);
+    }
+    all.sortPatches('K');
+    for (const uint16_t k : kCodes) {
+        PatchGrid grid;
+        if (findPatchGrid(grid, all, k)) {
+            for (const int32_t index : grid.indices) {
+                if (index < 0 || index >= set->sampleCount()) {
+                    __builtin_trap();
+                }
+            }
+        }
+    }
+
+    if (set->loaded) {
+        ProfileParams params;
+        params.a2bResolution = 5;
+        const PrinterModel model(*set, params);
+        if (model.valid()) {
+            model.paperWhiteXyz();
+        }
+    }
+    return 0;
+}
