@@ -50,30 +50,34 @@ const GreyAxis* TrialGamuts::greyAxis(const TrialSettings& settings, double tole
     return &axis_;
 }
 
-void TrialGamuts::recordCandidates(Trial& trial) {
+int32_t TrialGamuts::appendMoreNeutral(int32_t from, int32_t step) {
     const Curve1D& chroma = axis_.curveChroma();
-    const int32_t last = chroma.lastIndex();
-    trial.lastIndex = last;
+    const std::size_t begin = candidates_.size();
+    for (int32_t i = from; i >= 0 && i <= chroma.lastIndex(); i += step) {
+        const double c = chroma.knotValue(i);
+        if (candidates_.size() == begin || c < candidates_.back().chroma) {
+            candidates_.push_back({i, c});
+        }
+    }
+    return static_cast<int32_t>(candidates_.size() - begin);
+}
+
+void TrialGamuts::recordCandidates(Trial& trial) {
     // From the dark end, the first point within a tolerance is one that is
     // more neutral than every point before it; likewise from the light end.
     trial.darkBegin = static_cast<int32_t>(candidates_.size());
-    for (int32_t i = 0; i <= last; ++i) {
-        const double c = chroma.knotValue(i);
-        if (candidates_.size() == static_cast<std::size_t>(trial.darkBegin) ||
-            c < candidates_.back().chroma) {
-            candidates_.push_back({i, c});
-        }
-    }
-    trial.darkCount = static_cast<int32_t>(candidates_.size()) - trial.darkBegin;
+    trial.darkCount = appendMoreNeutral(0, 1);
     trial.lightBegin = static_cast<int32_t>(candidates_.size());
-    for (int32_t i = last; i >= 0; --i) {
-        const double c = chroma.knotValue(i);
-        if (candidates_.size() == static_cast<std::size_t>(trial.lightBegin) ||
-            c < candidates_.back().chroma) {
-            candidates_.push_back({i, c});
+    trial.lightCount = appendMoreNeutral(axis_.curveChroma().lastIndex(), -1);
+}
+
+int32_t TrialGamuts::firstWithin(int32_t begin, int32_t count, double tolerance) const {
+    for (int32_t i = begin; i < begin + count; ++i) {
+        if (candidates_[i].chroma <= tolerance) {
+            return candidates_[i].index;
         }
     }
-    trial.lightCount = static_cast<int32_t>(candidates_.size()) - trial.lightBegin;
+    return -1;
 }
 
 void TrialGamuts::selectEnds(const Trial& trial, double tolerance, int32_t& darkest,
@@ -83,22 +87,9 @@ void TrialGamuts::selectEnds(const Trial& trial, double tolerance, int32_t& dark
     if (std::trunc(tolerance + 0.5) >= 10.0) {
         return;
     }
-    for (int32_t i = 0; i < trial.darkCount; ++i) {
-        const Candidate& c = candidates_[trial.darkBegin + i];
-        if (c.chroma <= tolerance) {
-            darkest = c.index;
-            break;
-        }
-    }
-    if (darkest < 0) {
-        return;
-    }
-    for (int32_t i = 0; i < trial.lightCount; ++i) {
-        const Candidate& c = candidates_[trial.lightBegin + i];
-        if (c.chroma <= tolerance) {
-            lightest = c.index;
-            break;
-        }
+    darkest = firstWithin(trial.darkBegin, trial.darkCount, tolerance);
+    if (darkest >= 0) {
+        lightest = firstWithin(trial.lightBegin, trial.lightCount, tolerance);
     }
 }
 

@@ -62,7 +62,6 @@ class TrialGamuts {
     };
     struct Trial {
         bool usable = false;
-        int32_t lastIndex = 0;
         int32_t darkBegin = 0;
         int32_t darkCount = 0;
         int32_t lightBegin = 0;
@@ -78,6 +77,11 @@ class TrialGamuts {
 
     bool build(const TrialSettings& settings, double tolerance);
     void recordCandidates(Trial& trial);
+    // Appends the axis points, walked from `from` in steps of `step`, that
+    // are more neutral than all before them; returns how many.
+    int32_t appendMoreNeutral(int32_t from, int32_t step);
+    // The axis index of the first candidate within the tolerance, or -1.
+    int32_t firstWithin(int32_t begin, int32_t count, double tolerance) const;
     // Indices of the axis points the tolerance makes the ends; (-1, -1) when
     // the whole axis counts.
     void selectEnds(const Trial& trial, double tolerance, int32_t& darkest,
