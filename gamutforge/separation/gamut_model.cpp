@@ -70,12 +70,10 @@ GamutModel::GamutModel(bool coarse)
     boundaryLine_.resize(kLightnessSteps);
     surfaceIndex_.reserve(kRows, hueSteps_);
     scratch_.assign(static_cast<std::size_t>(std::max(hueNodes_, kRows)), 0.0);
-    rayCos_.resize(static_cast<std::size_t>(hueNodes_));
-    raySin_.resize(static_cast<std::size_t>(hueNodes_));
-    for (int32_t k = 0; k < hueNodes_; ++k) {
+    rays_.resize(static_cast<std::size_t>(hueSteps_));
+    for (int32_t k = 0; k < hueSteps_; ++k) {
         const double angle = kTwoPi * k / hueSteps_;
-        rayCos_[k] = std::cos(angle);
-        raySin_[k] = std::sin(angle);
+        rays_[k].set(0.0, 0.0, kProbeLength * std::cos(angle), kProbeLength * std::sin(angle));
     }
 }
 
@@ -387,6 +385,9 @@ void GamutModel::buildSlicesAndChroma() {
         if (outline.count() <= 1 || !(blackL_ < s && s < whiteL_)) {
             continue;
         }
+        if (!reference_) {
+            listEdgesByRay(outline);
+        }
         for (int32_t k = 0; k < hueSteps_; ++k) {
             maxChroma_.set(k, s, 0, rayChroma(outline, k));
         }
@@ -396,28 +397,76 @@ void GamutModel::buildSlicesAndChroma() {
     }
 }
 
-double GamutModel::rayChroma(const Polyline2D& outline, int32_t k) const {
-    const double angle = kTwoPi * k / hueSteps_;
-    Segment2D ray;
-    ray.set(0.0, 0.0, kProbeLength * std::cos(angle), kProbeLength * std::sin(angle));
-    const double c = rayCos_[k];
-    const double s = raySin_[k];
-    double best = 0.0;
+void GamutModel::listEdgesByRay(const Polyline2D& outline) {
+    // A ray can only cross an edge whose angular extent, seen from the
+    // origin, covers the ray's angle. The extent is widened far beyond the
+    // rounding of the crossing test; an edge passing close to the origin
+    // subtends nearly half a turn or more and is listed for every ray.
+    constexpr double kAngleMargin = 1e-6;
+    constexpr double kOriginMargin = 1e-3;
     const int32_t last = outline.count();
+    const int32_t rays = hueSteps_;
+    const double raysPerRadian = rays / kTwoPi;
+    vertexAngles_.resize(static_cast<std::size_t>(last) + 1);
+    for (int32_t v = 0; v <= last; ++v) {
+        vertexAngles_[v] = std::atan2(outline.b(v), outline.a(v));
+    }
+    // Per edge: first ray index (any integer, taken modulo the ray count) and
+    // how many rays follow it.
+    edgeRays_.resize(static_cast<std::size_t>(last));
+    rayEdgeStart_.assign(static_cast<std::size_t>(rays) + 1, 0);
     for (int32_t e = 0; e < last; ++e) {
         const double pa = outline.a(e);
         const double pb = outline.b(e);
-        const double qa = outline.a(e + 1);
-        const double qb = outline.b(e + 1);
-        // Side of the ray's line, and position along it.
-        const double sideP = c * pb - s * pa;
-        const double sideQ = c * qb - s * qa;
-        const bool oneSide = (sideP > kSideMargin && sideQ > kSideMargin) ||
-                             (sideP < -kSideMargin && sideQ < -kSideMargin);
-        const bool behind = c * pa + s * pb < -kSideMargin && c * qa + s * qb < -kSideMargin;
-        if (!reference_ && (oneSide || behind)) {
-            continue;
+        const double da = outline.a(e + 1) - pa;
+        const double db = outline.b(e + 1) - pb;
+        const double length2 = da * da + db * db;
+        const double t = length2 > 0.0 ? std::clamp(-(pa * da + pb * db) / length2, 0.0, 1.0) : 0.0;
+        const double na = pa + t * da;
+        const double nb = pb + t * db;
+        const double from = vertexAngles_[e];
+        double sweep = vertexAngles_[e + 1] - from;
+        if (sweep > std::numbers::pi) {
+            sweep -= kTwoPi;
+        } else if (sweep < -std::numbers::pi) {
+            sweep += kTwoPi;
         }
+        int32_t first = 0;
+        int32_t count = rays;
+        if (na * na + nb * nb > kOriginMargin * kOriginMargin &&
+            std::fabs(sweep) < std::numbers::pi - kOriginMargin) {
+            const double low = std::min(from, from + sweep) - kAngleMargin;
+            const double high = std::max(from, from + sweep) + kAngleMargin;
+            first = static_cast<int32_t>(std::ceil(low * raysPerRadian)) + rays;
+            count = std::clamp(
+                static_cast<int32_t>(std::floor(high * raysPerRadian)) + rays - first + 1, 0, rays);
+        }
+        edgeRays_[e] = {first, count};
+        for (int32_t j = 0; j < count; ++j) {
+            ++rayEdgeStart_[(first + j) % rays + 1];
+        }
+    }
+    for (int32_t k = 1; k <= rays; ++k) {
+        rayEdgeStart_[k] += rayEdgeStart_[k - 1];
+    }
+    rayEdges_.resize(static_cast<std::size_t>(rayEdgeStart_[rays]));
+    rayEdgeFill_.assign(rayEdgeStart_.begin(), rayEdgeStart_.end());
+    // Filled in edge order; the largest crossing does not depend on it.
+    for (int32_t e = 0; e < last; ++e) {
+        const auto [first, count] = edgeRays_[e];
+        for (int32_t j = 0; j < count; ++j) {
+            rayEdges_[rayEdgeFill_[(first + j) % rays]++] = e;
+        }
+    }
+}
+
+double GamutModel::rayChroma(const Polyline2D& outline, int32_t k) const {
+    const Segment2D& ray = rays_[k];
+    const int32_t begin = reference_ ? 0 : rayEdgeStart_[k];
+    const int32_t end = reference_ ? outline.count() : rayEdgeStart_[k + 1];
+    double best = 0.0;
+    for (int32_t j = begin; j < end; ++j) {
+        const int32_t e = reference_ ? j : rayEdges_[j];
         const double t = ray.crossingFraction(outline.plane().edge(e));
         if (t >= 0.0 && t <= 1.0) {
             best = std::max(best, kProbeLength * t);

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "characterisation/colour_arithmetic.h"
 #include "characterisation/curve1d.h"
 #include "characterisation/multi_curve.h"
 #include "characterisation/polyline2d.h"
+#include "characterisation/segment2d.h"
 #include "separation/gamut_sampler.h"
 #include "separation/gamut_surface_index.h"
 #include "tables/grid2d.h"
@@ -112,6 +114,7 @@ class GamutModel {
     void buildLightnessCurve(int32_t k);
     void listEdgesByLevel(int32_t k, double minL, double span, int32_t m);
     void buildSlicesAndChroma();
+    void listEdgesByRay(const Polyline2D& outline);
     double rayChroma(const Polyline2D& outline, int32_t k) const;
     bool buildCuspLine();
     void refreshSurfaceIndex();
@@ -156,6 +159,13 @@ class GamutModel {
     std::vector<int32_t> levelEdgeFill_;
     std::vector<int32_t> levelEdges_;
     MultiCurve cuspCurve_;
-    std::vector<double> rayCos_;
-    std::vector<double> raySin_;
+    // The chroma probes from the origin along each hue angle, and per probe
+    // the outline edges it may cross: rayEdges_[rayEdgeStart_[k] ...
+    // rayEdgeStart_[k + 1]).
+    std::vector<Segment2D> rays_;
+    std::vector<int32_t> rayEdgeStart_;
+    std::vector<int32_t> rayEdgeFill_;
+    std::vector<int32_t> rayEdges_;
+    std::vector<double> vertexAngles_;
+    std::vector<std::pair<int32_t, int32_t>> edgeRays_;
 };
