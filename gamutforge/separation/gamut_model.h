@@ -126,7 +126,6 @@ class GamutModel {
     bool surfaceSmoothed_ = false;
     bool reference_ = false;
     int32_t hueNodes_;
-    int32_t lightnessSteps_ = kLightnessSteps;
     int32_t hueSteps_;
     int32_t smoothing_ = 0;
     double hueChordUnit_;

@@ -1,6 +1,7 @@
 // Queries and derived tables of a built GamutModel.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
