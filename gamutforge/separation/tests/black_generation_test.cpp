@@ -401,3 +401,47 @@ TEST(EstimateInkLimit, HandWorkedModels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A band of black amounts whose trial gamuts do not build (every colour the
+// same) leaves those grey levels out, and only those: the lighter levels
+// must still find their gcr and keep their points.
+TEST(BlackGeneration, LevelWithoutNeutralDropsOnlyItself) {
+    Grid4D model;
+    ASSERT_TRUE(sampleCmykProfileModel(model, 9, kDefaultCmyk));
+    for (int32_t k : {5, 6}) {
+        for (int32_t c = 0; c < 9; ++c) {
+            for (int32_t m = 0; m < 9; ++m) {
+                for (int32_t y = 0; y < 9; ++y) {
+                    const double flat[3] = {30.0, 0.0, 0.0};
+                    for (int32_t ch = 0; ch < 3; ++ch) {
+                        model.set(c, m, y, k, ch, flat[ch]);
+                    }
+                }
+            }
+        }
+    }
+    SeparationParams given;
+    given.inkLimit = 2.4;
+    given.gcr = 0.2;
+    given.kOptimize = 0.5;
+    given.kLength = 0.8;
+    given.maxK = 1.0;
+    given.chromaTolerance = 0.2;
+    given.smoothing = 0;
+    given.interpolation = 0;
+    ThreeToFourTransform t;
+    ASSERT_TRUE(t.configureTransform(model, given, false));
+    ASSERT_TRUE(t.buildSeparation());
+    const MultiCurve& grey = t.greySeparation();
+    // 39 grey levels between black and white, a few of them in the band.
+    EXPECT_LT(grey.lastKnot(), 40);
+    EXPECT_GE(grey.lastKnot(), 34);
+    // The level next to white is a light grey with little ink.
+    const int32_t light = grey.lastKnot() - 1;
+    EXPECT_LT(grey.value(light, 0) + grey.value(light, 1) + grey.value(light, 2), 0.1);
+    EXPECT_LT(grey.value(light, 3), 0.1);
+}
+
+}  // namespace
