@@ -40,6 +40,10 @@ PipelineHandle separationPipeline(cmsContext id, int32_t nodes, const ClutTable&
 }  // namespace
 
 bool ThreeToFourTransform::writeTransformFile(const std::string& path) const {
+    // Without a table every node would read as no ink.
+    if (separationGrid_.failed()) {
+        return false;
+    }
     const int32_t nodes = isRgbPrinter_ ? 2 : 51;
     ClutTable clut;
     if (!clut.setUniform(3, 4, nodes)) {

@@ -109,8 +109,20 @@ TEST_F(TransformFileTest, RejectedFilesChangeNothing) {
         ASSERT_TRUE(cmsSaveProfileToFile(p, noKind.c_str()));
         cmsCloseProfile(p);
     }
-    for (const std::string& path :
-         {(dir_ / "missing.icm").string(), notProfile, noKind, std::string(kDefaultCmyk)}) {
+    // Tagged like a separation file, but an RGB-to-XYZ matrix profile.
+    const std::string notLink = (dir_ / "notlink.icm").string();
+    {
+        cmsHPROFILE p = cmsCreate_sRGBProfile();
+        const char kind[] = "dataCMYK";
+        const char params[] = "dataVERSION=400\nINKLIMIT=300";
+        ASSERT_TRUE(cmsWriteRawTag(p, static_cast<cmsTagSignature>(0x78737063), kind, 8));
+        ASSERT_TRUE(
+            cmsWriteRawTag(p, static_cast<cmsTagSignature>(0x6F707A31), params, sizeof params - 1));
+        ASSERT_TRUE(cmsSaveProfileToFile(p, notLink.c_str()));
+        cmsCloseProfile(p);
+    }
+    for (const std::string& path : {(dir_ / "missing.icm").string(), notProfile, noKind, notLink,
+                                    std::string(kDefaultCmyk)}) {
         EXPECT_FALSE(t.loadTransformFile(path)) << path;
         EXPECT_TRUE(t.isRgbPrinter());
         EXPECT_EQ(t.evaluateTransform(0.2, 0.6, 0.9), before);
@@ -121,6 +133,16 @@ TEST_F(TransformFileTest, FailedWriteLeavesNoFile) {
     ThreeToFourTransform t;
     buildRgb(t);
     const fs::path path = dir_ / "no_such_folder" / "c.3x4.icm";
+    EXPECT_FALSE(t.writeTransformFile(path.string()));
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// A transform that was neither built nor loaded has no table to write.
+TEST_F(TransformFileTest, NothingWrittenBeforeBuild) {
+    ThreeToFourTransform t;
+    SeparationParams given;
+    ASSERT_TRUE(t.configureTransform(model_, given, true));
+    const fs::path path = dir_ / "d.3x4.icm";
     EXPECT_FALSE(t.writeTransformFile(path.string()));
     EXPECT_FALSE(fs::exists(path));
 }
