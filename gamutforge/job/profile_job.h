@@ -9,6 +9,7 @@
 #include "separation/separation_params.h"
 
 struct BuilderJob;
+struct FinalTables;
 struct MeasurementSet;
 struct StageProfileCheck;
 
@@ -82,4 +83,9 @@ class ProfileJob {
     // What the table builders read of the job, as it stands now.
     BuilderJob builderJob() const;
     bool stage2Tables();
+    bool stage123Tables();
+    // Stages 3 and 4 up to the final profile's tables.
+    bool buildFinalTables(FinalTables& tables);
+    // The job's code and text for an inverse table that could not be built.
+    bool failInverse(int32_t errorCode);
 };
