@@ -69,10 +69,10 @@ void report(const char* name, const ThreeToFourTransform& t) {
     std::fprintf(stderr,
                  "%s: ink limit %.3f, maxK %.2f, gcr %.3f, kLength %.3f, kOptimize %.3f, "
                  "chroma tolerance %.3f; black point C %.4f M %.4f Y %.4f K %.2f L* %.2f; "
-                 "%lld trial gamuts\n",
+                 "black start %.3f, family %.3f; %lld trial gamuts\n",
                  name, e.inkLimit, e.maxK, e.gcr, e.kLength, e.kOptimize, e.chromaTolerance,
                  black[0], black[1], black[2], black[3], 100.0 - 100.0 * t.blackDarkness(),
-                 static_cast<long long>(t.trialGamutsBuilt()));
+                 t.kStart(), t.familySelector(), static_cast<long long>(t.trialGamutsBuilt()));
 }
 
 void BM_BuildSeparation(benchmark::State& state) {
