@@ -218,18 +218,18 @@ void GamutModel::listEdgesByLevel(int32_t k, double minL, double span, int32_t m
     const auto levelRange = [&](int32_t e, int32_t& first, int32_t& last) {
         const double l0 = surfaceAt(k, e)[0];
         const double l1 = surfaceAt(k, e + 1)[0];
+        if (std::isnan(l0) || std::isnan(l1)) {
+            // Listed everywhere and left to the crossing test.
+            first = 1;
+            last = m - 1;
+            return;
+        }
         const double low = (std::min(l0, l1) - kSideMargin - minL) * scale;
         const double high = (std::max(l0, l1) + kSideMargin - minL) * scale;
         first = static_cast<int32_t>(std::floor(std::clamp(low, 0.0, double(m)))) - 1;
         last = static_cast<int32_t>(std::ceil(std::clamp(high, 0.0, double(m)))) + 1;
         first = std::max(first, 1);
         last = std::min(last, m - 1);
-        // An undefined lightness makes both ends NaN; such an edge is listed
-        // everywhere and left to the side test.
-        if (std::isnan(low) || std::isnan(high)) {
-            first = 1;
-            last = m - 1;
-        }
     };
     levelEdgeStart_.assign(static_cast<std::size_t>(m) + 1, 0);
     int32_t first = 0;

@@ -222,17 +222,7 @@ TEST_F(SrgbGamut, MappingTables) {
     EXPECT_LT(g.lightnessWeightAt({2.0, 20.0, 0.0}), atCusp - 0.15);
 }
 
-class CmykGamut : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        model_ = std::make_unique<Grid4D>();
-        ASSERT_TRUE(sampleCmykProfile(*model_, 11, kDefaultCmykProfile));
-    }
-    static void TearDownTestSuite() { model_.reset(); }
-    static std::unique_ptr<Grid4D> model_;
-};
-
-std::unique_ptr<Grid4D> CmykGamut::model_;
+class CmykGamut : public CmykProfileSuite {};
 
 TEST_F(CmykGamut, InkLimitAndBlackShapeTheSampledGamut) {
     GamutModel g(true);

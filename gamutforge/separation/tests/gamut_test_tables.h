@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 
 #include "tables/grid3d.h"
 #include "tables/grid4d.h"
@@ -17,3 +20,14 @@ bool cmykProfileLab(const char* path, const double inks[4], double lab[3]);
 
 inline constexpr const char* kDefaultCmykProfile =
     "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+
+// Test suites that share one CMYK model sampled from the default profile.
+class CmykProfileSuite : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        model_ = std::make_unique<Grid4D>();
+        ASSERT_TRUE(sampleCmykProfile(*model_, 11, kDefaultCmykProfile));
+    }
+    static void TearDownTestSuite() { model_.reset(); }
+    static inline std::unique_ptr<Grid4D> model_;
+};

@@ -11,17 +11,7 @@
 
 namespace {
 
-class GreyAxisCmyk : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        model_ = std::make_unique<Grid4D>();
-        ASSERT_TRUE(sampleCmykProfile(*model_, 11, kDefaultCmykProfile));
-    }
-    static void TearDownTestSuite() { model_.reset(); }
-    static std::unique_ptr<Grid4D> model_;
-};
-
-std::unique_ptr<Grid4D> GreyAxisCmyk::model_;
+class GreyAxisCmyk : public CmykProfileSuite {};
 
 void expectStrictlyRising(const Curve1D& curve) {
     ASSERT_TRUE(curve.valid());
