@@ -42,7 +42,9 @@ class ThreeToFourTransform {
     // The whole black generation; false when no black point can be found at
     // any chroma tolerance (the table is then left unfilled).
     bool buildSeparation();
-    // Fills effectiveParams from the model where outputParams has no value.
+    // Estimates the ink limit and the black settings from the model into
+    // effectiveParams; a usable ink limit, smoothing, interpolation and
+    // chroma tolerance in outputParams are kept.
     void estimateSeparationParams();
     // The total coverage (1.0 = 100 %) beyond which adding C = M = Y to black
     // no longer darkens, plus a margin; 2.0 ... 4.0.

@@ -21,7 +21,13 @@ std::size_t TrialGamuts::SettingsHash::operator()(const TrialSettings& s) const 
     return mix(h, static_cast<std::uint64_t>(s.interpolation));
 }
 
-TrialGamuts::TrialGamuts(Grid4D& model) : model_(model), gamut_(true) {}
+TrialGamuts::TrialGamuts(Grid4D& model) : model_(model), gamut_(true) {
+    // Room for a typical build's trials, so that recording them seldom allocates.
+    index_.reserve(256);
+    trials_.reserve(256);
+    candidates_.reserve(4096);
+    stored_.reserve(512);
+}
 
 void TrialGamuts::clear() {
     built_ = false;
