@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (response.kind == mediaprobe::ProfileResponse::Kind::Profile && response.profile.isEmpty()) {
         __builtin_trap();
     }
-    if (response.kind != mediaprobe::ProfileResponse::Kind::Profile && !response.profile.isEmpty()) {
+    if (response.kind != mediaprobe::ProfileResponse::Kind::Profile &&
+        !response.profile.isEmpty()) {
         __builtin_trap();
     }
     return 0;

@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    const ProfileHandle profile(
-        cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size)));
+    const ProfileHandle profile(cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(size)));
     if (profile) {
         ProfileParams params;
         readProfileParamsTag(profile.get(), params);
@@ -50,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     const int fd = memoryFile();
-    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
         return 0;
     }
     ThreeToFourTransform transform;

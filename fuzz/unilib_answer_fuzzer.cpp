@@ -34,8 +34,8 @@ int32_t send(UnilibSocket, const char*, void*, int32_t) {
 }
 
 int32_t receive(UnilibSocket, char* buffer, int32_t bufferSize, int32_t* received) {
-    const std::size_t count = std::min({delivery.piece, static_cast<std::size_t>(bufferSize),
-                                        delivery.size - delivery.delivered});
+    const std::size_t count = std::min(
+        {delivery.piece, static_cast<std::size_t>(bufferSize), delivery.size - delivery.delivered});
     std::memcpy(buffer, delivery.data + delivery.delivered, count);
     delivery.delivered += count;
     *received = static_cast<int32_t>(count);

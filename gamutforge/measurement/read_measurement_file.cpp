@@ -1,5 +1,6 @@
 #include "measurement/read_measurement_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -14,6 +15,23 @@ namespace {
 
 // The line store addresses its text with 32-bit offsets.
 constexpr long kMaxFileSize = std::numeric_limits<int32_t>::max();
+
+// A sample holds a few hundred bytes whatever its line, so a file of many
+// tiny data lines would otherwise need hundreds of times its own size. Real
+// charts need well under a tenth of this; a file whose samples would need
+// more is not a chart the models can use and is reported like any other
+// unreadable file.
+constexpr std::size_t kSampleBytesPerFileByte = 32;
+
+// What one sample of this table holds: the sample, its cells and spectrum.
+std::size_t sampleBytes(const FieldTable& format) {
+    std::size_t bytes = sizeof(MeasurementSample) + static_cast<std::size_t>(format.fieldCount()) *
+                                                        (sizeof(double) + sizeof(uint32_t));
+    if (format.kind == MeasurementKind::Spectral) {
+        bytes += MeasurementSample::kSpectrumSize * sizeof(double);
+    }
+    return bytes;
+}
 
 void parseText(const char* text, std::size_t length, MeasurementSet& set) {
     const LineStore lines(text, length, SplitMode::Lines);
@@ -53,7 +71,16 @@ void parseText(const char* text, std::size_t length, MeasurementSet& set) {
     if (format->kind == MeasurementKind::Spectral) {
         blank.spectrum.assign(MeasurementSample::kSpectrumSize, 0.0);
     }
+    const std::size_t maxSamples = kSampleBytesPerFileByte * length / sampleBytes(*format);
     for (int32_t i = dataBegin + 1; i < dataEnd && set.sampleCount() < declared; ++i) {
+        if (set.samples.size() == set.samples.capacity()) {
+            if (set.samples.size() >= maxSamples) {
+                return;
+            }
+            // Grown by hand so that the last step stops at the limit.
+            set.samples.reserve(
+                std::min(maxSamples, std::max<std::size_t>(8, 2 * set.samples.size())));
+        }
         set.samples.push_back(blank);
         if (!parseDataLine(set.samples.back(), lines.item(i))) {
             set.samples.pop_back();
