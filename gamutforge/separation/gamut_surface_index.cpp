@@ -9,10 +9,16 @@ namespace {
 // A point must come closer than this to be chosen at all.
 constexpr double kNoPoint = 1e9;
 
-// The row bound is computed in a different order from the point distances,
-// so it is shrunk by far more than their rounding before rows are skipped.
+// Box bounds are computed in a different order from the point distances and
+// compared squared, so they are shrunk by far more than all that rounding
+// before a box is skipped; the floor keeps tiny distances from underflowing
+// into a false skip.
 constexpr double kBoundShrink = 1.0 - 1e-9;
-constexpr double kBoundFloor = 1e-12;
+constexpr double kBoundFloor = 1e-300;
+
+// Hues per block: each lightness row is split into blocks of neighbouring
+// hues, whose boxes are much tighter than the row's.
+constexpr int32_t kBlockColumns = 6;
 
 double gap(double value, double lo, double hi) {
     if (value < lo) {
@@ -29,8 +35,10 @@ double gap(double value, double lo, double hi) {
 void GamutSurfaceIndex::reserve(int32_t rows, int32_t columns) {
     rows_ = std::max(rows, 0);
     columns_ = std::max(columns, 0);
+    blocks_ = (columns_ + kBlockColumns - 1) / kBlockColumns;
     values_.assign(static_cast<std::size_t>(rows_) * kFields * columns_, 0.0);
-    boxes_.assign(static_cast<std::size_t>(rows_), Box{});
+    rowBoxes_.assign(static_cast<std::size_t>(rows_), Box{});
+    blockBoxes_.assign(static_cast<std::size_t>(rows_) * blocks_, Box{});
 }
 
 void GamutSurfaceIndex::setPoint(int32_t r, int32_t c, const double lab[3], double chroma,
@@ -46,29 +54,43 @@ void GamutSurfaceIndex::setPoint(int32_t r, int32_t c, const double lab[3], doub
 
 void GamutSurfaceIndex::finish() {
     for (int32_t r = 0; r < rows_; ++r) {
-        Box& box = boxes_[r];
+        Box& rowBox = rowBoxes_[r];
         for (int f = 0; f < 3; ++f) {
             const double* v = row(r, static_cast<Field>(f));
-            double lo = std::numeric_limits<double>::infinity();
-            double hi = -lo;
-            for (int32_t c = 0; c < columns_; ++c) {
-                lo = std::min(lo, v[c]);
-                hi = std::max(hi, v[c]);
+            rowBox.lo[f] = std::numeric_limits<double>::infinity();
+            rowBox.hi[f] = -std::numeric_limits<double>::infinity();
+            for (int32_t b = 0; b < blocks_; ++b) {
+                Box& box = blockBoxes_[static_cast<std::size_t>(r) * blocks_ + b];
+                double lo = std::numeric_limits<double>::infinity();
+                double hi = -lo;
+                for (int32_t c = b * kBlockColumns; c < std::min(columns_, (b + 1) * kBlockColumns);
+                     ++c) {
+                    lo = std::min(lo, v[c]);
+                    hi = std::max(hi, v[c]);
+                }
+                box.lo[f] = lo;
+                box.hi[f] = hi;
+                rowBox.lo[f] = std::min(rowBox.lo[f], lo);
+                rowBox.hi[f] = std::max(rowBox.hi[f], hi);
             }
-            box.lo[f] = lo;
-            box.hi[f] = hi;
         }
     }
 }
 
-double GamutSurfaceIndex::rowBound(int32_t r, const Target& target, double w) const {
-    const Box& box = boxes_[r];
+bool GamutSurfaceIndex::fartherThan(const Box& box, const Target& target, double w, double best) {
     const double dL = w * gap(target.lightness, box.lo[0], box.hi[0]);
     const double da = gap(target.a, box.lo[1], box.hi[1]);
     const double db = gap(target.b, box.lo[2], box.hi[2]);
-    // A row holding an undefined value gets an undefined box; never skip it.
-    const double bound = std::sqrt(da * da + dL * dL + db * db) * kBoundShrink - kBoundFloor;
-    return std::isnan(bound) ? -1.0 : bound;
+    // An undefined value makes the comparison false: such a box is searched.
+    return (da * da + dL * dL + db * db) * (kBoundShrink * kBoundShrink) >
+           best * best + kBoundFloor;
+}
+
+double GamutSurfaceIndex::boxGap(const Box& box, const Target& target, double w) {
+    const double dL = w * gap(target.lightness, box.lo[0], box.hi[0]);
+    const double da = gap(target.a, box.lo[1], box.hi[1]);
+    const double db = gap(target.b, box.lo[2], box.hi[2]);
+    return da * da + dL * dL + db * db;
 }
 
 template <typename Distance>
@@ -92,37 +114,45 @@ int32_t GamutSurfaceIndex::prunedSearch(const Target& target, double w, Distance
     if (rows_ == 0 || columns_ == 0) {
         return 0;
     }
-    // A good first answer from the row nearest the target lets most rows be
-    // skipped; ties are then settled by visiting order, as the plain scan does.
-    int32_t seedRow = 0;
-    double seedBound = std::numeric_limits<double>::infinity();
-    for (int32_t r = 0; r < rows_; ++r) {
-        const double bound = rowBound(r, target, w);
-        if (bound < seedBound) {
-            seedBound = bound;
-            seedRow = r;
+    // A good first answer from the block nearest the target lets most blocks
+    // be skipped; ties are then settled by visiting order, as the plain scan
+    // settles them.
+    std::size_t seed = 0;
+    double seedGap = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < blockBoxes_.size(); ++i) {
+        const double g = boxGap(blockBoxes_[i], target, w);
+        if (g < seedGap) {
+            seedGap = g;
+            seed = i;
         }
     }
+    const int32_t seedRow = static_cast<int32_t>(seed / blocks_);
+    const int32_t seedBlock = static_cast<int32_t>(seed % blocks_);
     double best = kNoPoint;
     int32_t bestIndex = -1;
-    for (int32_t c = 0; c < columns_; ++c) {
-        const double d = distance(seedRow, c);
-        if (d < best) {
-            best = d;
-            bestIndex = seedRow * columns_ + c;
-        }
-    }
-    for (int32_t r = 0; r < rows_; ++r) {
-        if (r == seedRow || rowBound(r, target, w) > best) {
-            continue;
-        }
-        for (int32_t c = 0; c < columns_; ++c) {
+    const auto scanBlock = [&](int32_t r, int32_t b) {
+        const int32_t end = std::min(columns_, (b + 1) * kBlockColumns);
+        for (int32_t c = b * kBlockColumns; c < end; ++c) {
             const double d = distance(r, c);
             const int32_t index = r * columns_ + c;
             if (d < best || (d == best && bestIndex >= 0 && index < bestIndex)) {
                 best = d;
                 bestIndex = index;
             }
+        }
+    };
+    scanBlock(seedRow, seedBlock);
+    for (int32_t r = 0; r < rows_; ++r) {
+        if (fartherThan(rowBoxes_[r], target, w, best)) {
+            continue;
+        }
+        for (int32_t b = 0; b < blocks_; ++b) {
+            if ((r == seedRow && b == seedBlock) ||
+                fartherThan(blockBoxes_[static_cast<std::size_t>(r) * blocks_ + b], target, w,
+                            best)) {
+                continue;
+            }
+            scanBlock(r, b);
         }
     }
     return bestIndex < 0 ? 0 : bestIndex;

@@ -4,11 +4,11 @@
 #include <vector>
 
 // The gamut surface laid out for nearest-point searches: points grouped by
-// lightness row (the order the searches visit them), each row with the box
-// that bounds its L*, a* and b*. Rows whose box is already farther than the
-// best point so far are skipped; because a skipped row cannot hold a point at
-// the best distance or closer, the answer (ties included) is the one a plain
-// scan in row order gives.
+// lightness row (the order the searches visit them), each row and each block
+// of neighbouring hues in it with the box that bounds its L*, a* and b*.
+// Boxes already farther than the best point so far are skipped; because a
+// skipped box cannot hold a point at the best distance or closer, the answer
+// (ties included) is the one a plain scan in row order gives.
 class GamutSurfaceIndex {
   public:
     struct Target {
@@ -57,8 +57,11 @@ class GamutSurfaceIndex {
     const double* row(int32_t r, Field f) const {
         return values_.data() + (static_cast<std::size_t>(r) * kFields + f) * columns_;
     }
-    // A value no larger than the distance of any point of row r.
-    double rowBound(int32_t r, const Target& target, double lightnessWeight) const;
+    // Squared distance from the target to the box (L* weighted).
+    static double boxGap(const Box& box, const Target& target, double lightnessWeight);
+    // True only when every point inside the box is strictly farther than best.
+    static bool fartherThan(const Box& box, const Target& target, double lightnessWeight,
+                            double best);
     template <typename Distance>
     int32_t prunedSearch(const Target& target, double lightnessWeight, Distance distance) const;
     template <typename Distance>
@@ -68,5 +71,7 @@ class GamutSurfaceIndex {
     int32_t columns_ = 0;
     // [row][field][column]
     std::vector<double> values_;
-    std::vector<Box> boxes_;
+    int32_t blocks_ = 0;  // hue blocks per row
+    std::vector<Box> rowBoxes_;
+    std::vector<Box> blockBoxes_;  // [row][block]
 };

@@ -58,19 +58,45 @@ BENCHMARK(BM_GreyAxisOnly)
     ->Arg(static_cast<int>(GreyAxis::Method::Reference))
     ->Unit(benchmark::kMillisecond);
 
+// Arg 0: nearest point, 1: hue-weighted nearest point, 2 and 3: the same
+// by scanning every surface point (the reference the quick searches match).
 void BM_NearestSurfaceDevice(benchmark::State& state) {
     Grid4D& model = cmykModel();
     GamutModel gamut(false);
     gamut.buildFromCmykModel(model, 3.0, 0.0, 2, InterpolationMethod::Tetrahedral);
+    const GamutSurfaceIndex& index = gamut.surfaceIndex();
+    const GamutSurfaceIndex::HueTerms terms = {20.0, 100.0, 0.0, 0.01, gamut.hueChordUnit()};
     int32_t i = 0;
     for (auto _ : state) {
         const double t = (i++ % 1000) / 1000.0;
         const ColourTriple lab = {100.0 * t, 120.0 * t - 60.0, 60.0 - 110.0 * t};
-        benchmark::DoNotOptimize(state.range(0) == 0
-                                     ? gamut.nearestSurfaceDevice(lab, 1.0)
-                                     : gamut.weightedNearestSurfaceDevice(lab, 1.0));
+        const GamutSurfaceIndex::Target target = {lab[0], lab[1], lab[2]};
+        switch (state.range(0)) {
+            case 0:
+                benchmark::DoNotOptimize(gamut.nearestSurfaceDevice(lab, 1.0));
+                break;
+            case 1:
+                benchmark::DoNotOptimize(gamut.weightedNearestSurfaceDevice(lab, 1.0));
+                break;
+            case 2:
+                benchmark::DoNotOptimize(index.nearestPlain(target, 1.0));
+                break;
+            default:
+                benchmark::DoNotOptimize(index.weightedNearestPlain(target, 1.0, terms));
+                break;
+        }
     }
 }
-BENCHMARK(BM_NearestSurfaceDevice)->Arg(0)->Arg(1);
+BENCHMARK(BM_NearestSurfaceDevice)->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+
+void BM_FineMappingTables(benchmark::State& state) {
+    Grid4D& model = cmykModel();
+    GamutModel gamut(false);
+    gamut.buildFromCmykModel(model, 3.0, 0.0, 2, InterpolationMethod::Tetrahedral);
+    for (auto _ : state) {
+        gamut.buildMappingTables(1.0, 0.5, 0.2);
+    }
+}
+BENCHMARK(BM_FineMappingTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
