@@ -150,8 +150,9 @@ void expectSearchesMatchPlainScan(const GamutModel& g, uint32_t seed) {
         GamutSurfaceIndex::Target t;
         if (i % 3 == 0) {
             // Exactly on a surface point, black and white included.
+            const int32_t pick = (i / 3) % 3;
             const double* p =
-                g.surfacePoint(hue(rng), i % 2 == 0 ? row(rng) : (i % 4 == 0 ? 0 : 100));
+                g.surfacePoint(hue(rng), pick == 0 ? row(rng) : (pick == 1 ? 0 : 100));
             t = {p[0], p[1], p[2]};
         } else {
             t = {lightness(rng), ab(rng), ab(rng)};
