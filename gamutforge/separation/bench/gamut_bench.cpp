@@ -17,21 +17,27 @@ Grid4D& cmykModel() {
     return model;
 }
 
+// Arg 0: the quick build and axis black generation uses; 1: the reference
+// build and axis (every edge tested, every node scanned), same results.
 void BM_CoarseGamutAndGreyAxis(benchmark::State& state) {
     Grid4D& model = cmykModel();
     GamutModel gamut(true);
     GreyAxis axis;
+    const bool reference = state.range(0) != 0;
+    gamut.setReferenceBuild(reference);
+    const GreyAxis::Method method =
+        reference ? GreyAxis::Method::Reference : GreyAxis::Method::Quick;
     int32_t trial = 0;
     for (auto _ : state) {
         // Cycle through black amounts as black generation does.
         const double black = 0.05 * (trial++ % 20);
         const int32_t built =
             gamut.buildFromCmykModel(model, 3.0, black, 2, InterpolationMethod::Tetrahedral);
-        const bool neutral = built == 0 && axis.buildGreyAxis(gamut, 3.0, 2);
+        const bool neutral = built == 0 && axis.buildGreyAxis(gamut, 3.0, 2, method);
         benchmark::DoNotOptimize(neutral);
     }
 }
-BENCHMARK(BM_CoarseGamutAndGreyAxis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoarseGamutAndGreyAxis)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CoarseGamutOnly(benchmark::State& state) {
     Grid4D& model = cmykModel();
