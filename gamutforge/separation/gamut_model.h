@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,8 +22,8 @@
 // black generation: outlines at a lightness, largest chroma per hue, the cusp
 // line, nearest boundary points and two mapping tables over Lab space.
 //
-// A model is constructed once and may be rebuilt many times; a rebuild reuses
-// all storage. Not reentrant: the sampler's 4-D source keeps scratch vectors.
+// A model is constructed once and may be rebuilt many times (black generation
+// builds thousands of trials); a rebuild reuses the model's working storage.
 class GamutModel {
   public:
     static constexpr int32_t kLightnessSteps = 100;
