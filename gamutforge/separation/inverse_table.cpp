@@ -70,7 +70,9 @@ int32_t InverseTable::build(const Grid3D& input, const ColourTriple& mediaWhite,
     const bool copied =
         dynamicWhite_ > 0.01 ? applyDynamicWhite(input, mediaWhite) : labTable_.copyFrom(input);
     gamut_ = std::make_unique<GamutModel>(false);
-    if (!copied || gamut_->buildFromRgbTable(labTable_, smoothing_, interpolation_) < 0) {
+    // Without L*, a* and b* on every node there is no gamut to build.
+    if (!copied || labTable_.channels() < 3 ||
+        gamut_->buildFromRgbTable(labTable_, smoothing_, interpolation_) < 0) {
         return errorCode_ = kGamutFailed;
     }
     const bool greyValid = preserveGrey_

@@ -57,6 +57,7 @@ class InverseTable {
 
     int32_t errorCode() const { return errorCode_; }
     const Grid3D& labTable() const { return labTable_; }
+    // Present once the build has reached the gamut step.
     const GamutModel& gamut() const { return *gamut_; }
     const GreyAxis& greyAxis() const { return greyAxis_; }
     const Curve1D& hueWeight() const { return hueWeight_; }

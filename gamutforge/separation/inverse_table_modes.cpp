@@ -19,19 +19,32 @@ ColourTriple tableAt(const Grid3D& table, const double device[3]) {
 }
 
 // The targets of one lightness plane of the output tables, (a*, b*) nodes
-// with a* varying fastest, as lcms2 pixels.
-void planeTargets(const Grid3D& table, int32_t x, std::vector<double>& lab) {
-    const int32_t n = table.ny();
-    lab.resize(static_cast<std::size_t>(n) * n * 3);
-    std::size_t p = 0;
-    for (int32_t z = 0; z < n; ++z) {
-        for (int32_t y = 0; y < n; ++y, p += 3) {
-            lab[p] = table.nodeCoordinate(x, 0);
-            lab[p + 1] = table.nodeCoordinate(y, 1) - 128.0;
-            lab[p + 2] = table.nodeCoordinate(z, 2) - 128.0;
+// with a* varying fastest, with their RGB values and the colours they give
+// back from RGB (the targets clipped to the RGB gamut), as lcms2 pixels.
+struct PlaneColours {
+    std::vector<double> targets;
+    std::vector<double> rgb;
+    std::vector<double> clipped;
+
+    void fill(const Grid3D& table, int32_t x, const LabRgbTransforms& transforms) {
+        const int32_t n = table.ny();
+        const std::size_t size = static_cast<std::size_t>(n) * n * 3;
+        targets.resize(size);
+        rgb.resize(size);
+        clipped.resize(size);
+        std::size_t p = 0;
+        for (int32_t z = 0; z < n; ++z) {
+            for (int32_t y = 0; y < n; ++y, p += 3) {
+                targets[p] = table.nodeCoordinate(x, 0);
+                targets[p + 1] = table.nodeCoordinate(y, 1) - 128.0;
+                targets[p + 2] = table.nodeCoordinate(z, 2) - 128.0;
+            }
         }
+        const auto pixels = static_cast<uint32_t>(size / 3);
+        transforms.labToRgb(targets.data(), rgb.data(), pixels);
+        transforms.rgbToLab(rgb.data(), clipped.data(), pixels);
     }
-}
+};
 
 }  // namespace
 
@@ -70,17 +83,11 @@ int32_t InverseTable::invertClipped() {
         return kWorkingSpaceFailed;
     }
     nodeIndex_.build(labTable_, 1);
-    std::vector<double> targets;
-    std::vector<double> rgb;
-    std::vector<double> clipped;
+    PlaneColours plane;
     for (int32_t x = 0; x < gridSize_; ++x) {
         reportProgress(static_cast<int32_t>(rawTable_.nodeCoordinate(x, 0)));
-        planeTargets(rawTable_, x, targets);
-        const auto pixels = static_cast<uint32_t>(targets.size() / 3);
-        rgb.resize(targets.size());
-        clipped.resize(targets.size());
-        srgb.labToRgb(targets.data(), rgb.data(), pixels);
-        srgb.rgbToLab(rgb.data(), clipped.data(), pixels);
+        plane.fill(rawTable_, x, srgb);
+        const std::vector<double>& clipped = plane.clipped;
         std::size_t p = 0;
         for (int32_t z = 0; z < gridSize_; ++z) {
             for (int32_t y = 0; y < gridSize_; ++y, p += 3) {
@@ -195,19 +202,15 @@ int32_t InverseTable::invertMapped() {
 
     nodeIndex_.build(labTable_, 2);
     Polyline2D outline;
-    std::vector<double> targets;
-    std::vector<double> rgb;
-    std::vector<double> clipped;
+    PlaneColours plane;
     for (int32_t x = 0; x < gridSize_; ++x) {
         const double lightness = rawTable_.nodeCoordinate(x, 0);
         reportProgress(static_cast<int32_t>(lightness));
         gamut_->sliceAt(lightness, outline);
-        planeTargets(rawTable_, x, targets);
-        const auto pixels = static_cast<uint32_t>(targets.size() / 3);
-        rgb.resize(targets.size());
-        clipped.resize(targets.size());
-        working.labToRgb(targets.data(), rgb.data(), pixels);
-        working.rgbToLab(rgb.data(), clipped.data(), pixels);
+        plane.fill(rawTable_, x, working);
+        const std::vector<double>& targets = plane.targets;
+        const std::vector<double>& rgb = plane.rgb;
+        const std::vector<double>& clipped = plane.clipped;
         std::size_t p = 0;
         for (int32_t z = 0; z < gridSize_; ++z) {
             for (int32_t y = 0; y < gridSize_; ++y, p += 3) {

@@ -275,7 +275,10 @@ TEST_F(InverseTableTest, EachModeInvertsInGamutColoursAndReportsProgress) {
         std::vector<std::string> expected;
         if (c.mode == 1) {
             for (int i = 0; i <= 25; ++i) {
-                expected.push_back("$" + std::to_string(4 * i) + "\n");
+                std::string line = "$";
+                line += std::to_string(4 * i);
+                line += '\n';
+                expected.push_back(line);
             }
         }
         for (const char* line : {"$0\n", "$12\n", "$25\n", "$37\n", "$50\n", "$62\n", "$75\n",
