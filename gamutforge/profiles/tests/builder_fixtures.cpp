@@ -278,6 +278,32 @@ bool writeLinkProfile(const std::string& path, int32_t inputs, int32_t outputs) 
            cmsSaveProfileToFile(profile.get(), path.c_str());
 }
 
+std::vector<ClutNode> clutNodes(const cmsPipeline* lut) {
+    std::vector<ClutNode> nodes;
+    cmsStage* curvesIn = nullptr;
+    cmsStage* clut = nullptr;
+    cmsStage* curvesOut = nullptr;
+    if (lut == nullptr ||
+        !cmsPipelineCheckAndRetreiveStages(lut, 3, cmsSigCurveSetElemType, cmsSigCLutElemType,
+                                           cmsSigCurveSetElemType, &curvesIn, &clut, &curvesOut)) {
+        return nodes;
+    }
+    struct Cargo {
+        std::vector<ClutNode>* nodes;
+        cmsUInt32Number outputs;
+    } cargo{&nodes, cmsStageOutputChannels(clut)};
+    cmsStageSampleCLut16bit(
+        clut,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* data) -> cmsInt32Number {
+            auto* c = static_cast<Cargo*>(data);
+            c->nodes->push_back(
+                {{in[0], in[1], in[2]}, std::vector<cmsUInt16Number>(out, out + c->outputs)});
+            return 1;
+        },
+        &cargo, SAMPLER_INSPECT);
+    return nodes;
+}
+
 std::string rawTagOf(cmsHPROFILE profile, cmsTagSignature tag) {
     if (!cmsIsTag(profile, tag)) {
         return {};

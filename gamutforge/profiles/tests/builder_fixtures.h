@@ -2,9 +2,11 @@
 
 #include <lcms2.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "job/profile_params.h"
 #include "profiles/builder_job.h"
@@ -78,6 +80,14 @@ bool writeMcInputProfile(const std::string& path, const McInputOptions& options)
 // `outputs` channels whose 'A2B0' splits C and M into dark and light inks
 // and lays a faint tint on every channel even for no ink.
 bool writeLinkProfile(const std::string& path, int32_t inputs, int32_t outputs);
+
+// Every node of the CLUT of a curves-CLUT-curves table, first input
+// slowest: the node's inputs and its outputs. Empty for other tables.
+struct ClutNode {
+    std::array<cmsUInt16Number, 3> in;
+    std::vector<cmsUInt16Number> out;
+};
+std::vector<ClutNode> clutNodes(const cmsPipeline* lut);
 
 // The bytes of a tag as stored in a profile file; empty when missing.
 std::string rawTagOf(cmsHPROFILE profile, cmsTagSignature tag);

@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "builder_fixtures.h"
+#include "profiles/a2b_tables.h"
+#include "profiles/b2a_input_table.h"
 #include "profiles/contrast_table.h"
 #include "profiles/lcms_handles.h"
 #include "profiles/private_tags.h"
@@ -23,26 +26,11 @@ uint16_t expectedDevice(double v) {
 
 // The CLUT entries of a curves-CLUT-curves table, node by node.
 std::vector<std::vector<cmsUInt16Number>> clutOutputs(const cmsPipeline* lut) {
-    std::vector<std::vector<cmsUInt16Number>> nodes;
-    cmsStage* stages[3] = {};
-    if (lut == nullptr || !cmsPipelineCheckAndRetreiveStages(
-                              lut, 3, cmsSigCurveSetElemType, cmsSigCLutElemType,
-                              cmsSigCurveSetElemType, &stages[0], &stages[1], &stages[2])) {
-        return nodes;
+    std::vector<std::vector<cmsUInt16Number>> outputs;
+    for (ClutNode& node : clutNodes(lut)) {
+        outputs.push_back(std::move(node.out));
     }
-    struct Cargo {
-        std::vector<std::vector<cmsUInt16Number>>* nodes;
-        cmsUInt32Number outputs;
-    } cargo{&nodes, cmsStageOutputChannels(stages[1])};
-    cmsStageSampleCLut16bit(
-        stages[1],
-        [](const cmsUInt16Number[], cmsUInt16Number out[], void* data) -> cmsInt32Number {
-            auto* c = static_cast<Cargo*>(data);
-            c->nodes->emplace_back(out, out + c->outputs);
-            return 1;
-        },
-        &cargo, SAMPLER_INSPECT);
-    return nodes;
+    return outputs;
 }
 
 // The first curve set of a table evaluated at `v`, channel `c`.
@@ -336,6 +324,81 @@ TEST(ContrastTable, DipsInTheShadowsAndRisesInTheHighlights) {
     }
     EXPECT_EQ(lowest, 22);
     EXPECT_EQ(highest, 169);
+}
+
+}  // namespace
+
+namespace {
+
+// sRGB stands in for an RGB printer: its stage-2 table feeds the real
+// inverse, and colours well inside its gamut must come back through the
+// final profile's B2A1 and A2B1.
+TEST(FinalProfileRoundTrip, RgbPrinterThroughTheInverse) {
+    ScratchFolder scratch("roundtrip");
+    JobRecords records(scratch.folder(), true);
+    records.profileParams.b2aResolution = 0;  // 17 nodes
+    records.profileParams.a2bResolution = 9;
+    const ProfileHandle srgb(cmsOpenProfileFromFile(kSrgbPath, "r"));
+    ASSERT_TRUE(srgb);
+    Grid3D input;
+    ASSERT_TRUE(loadB2aInputTable(records.job, srgb.get(), input));
+    const std::unique_ptr<InverseTable> inverse =
+        buildInverseTable(input, kD50White, records.profileParams, nullptr);
+    ASSERT_TRUE(inverse);
+    ASSERT_EQ(inverse->errorCode(), 0);
+
+    // The A2B grid on ink axes (ink = 1 - sRGB value), as a printer model gives it.
+    const ProfileHandle lab(cmsCreateLab4Profile(cmsD50_xyY()));
+    const TransformHandle toLab(cmsCreateTransform(srgb.get(), TYPE_RGB_DBL, lab.get(),
+                                                   TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0));
+    ASSERT_TRUE(toLab);
+    const int n = 17;
+    Grid4D grid;
+    ASSERT_TRUE(grid.resize(n, n, n, 2, 3, 1.0, 1.0, 1.0, 1.0));
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < n; ++k) {
+                const double rgb[3] = {1.0 - i / (n - 1.0), 1.0 - j / (n - 1.0),
+                                       1.0 - k / (n - 1.0)};
+                double out[3];
+                cmsDoTransform(toLab.get(), rgb, out, 1);
+                for (int c = 0; c < 3; ++c) {
+                    grid.set(i, j, k, 0, c, out[c]);
+                    grid.set(i, j, k, 1, c, out[c]);
+                }
+            }
+        }
+    }
+    Grid4D a2b0;
+    Grid4D a2b2;
+    ASSERT_TRUE(makeScaledA2BTables(*inverse, grid, a2b0, a2b2));
+    ThreeToFourTransform transform;
+    ASSERT_TRUE(makePlainTransform(transform, true));
+    const cmsCIEXYZ white = {0.9642, 1.0, 0.8249};
+    ASSERT_TRUE(writeFinalProfileStage123(records.job, inverseTablesOf(*inverse),
+                                          {a2b0, grid, a2b2}, white, transform));
+
+    const ProfileHandle profile(cmsOpenProfileFromFile(scratch.file("job").c_str(), "r"));
+    ASSERT_TRUE(profile);
+    const TransformHandle toDevice(cmsCreateTransform(lab.get(), TYPE_Lab_DBL, profile.get(),
+                                                      TYPE_RGB_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                                      cmsFLAGS_NOCACHE));
+    const TransformHandle back(cmsCreateTransform(profile.get(), TYPE_RGB_DBL, lab.get(),
+                                                  TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                                  cmsFLAGS_NOCACHE));
+    ASSERT_TRUE(toDevice && back);
+    double worst = 0.0;
+    for (const auto& colour : std::vector<std::array<double, 3>>{
+             {50, 0, 0}, {70, 20, -10}, {40, -15, 25}, {80, 5, 30}, {30, 20, -30}, {60, -30, 10}}) {
+        double device[3];
+        double again[3];
+        cmsDoTransform(toDevice.get(), colour.data(), device, 1);
+        cmsDoTransform(back.get(), device, again, 1);
+        const cmsCIELab a = {colour[0], colour[1], colour[2]};
+        const cmsCIELab b = {again[0], again[1], again[2]};
+        worst = std::max(worst, cmsDeltaE(&a, &b));
+    }
+    EXPECT_LT(worst, 3.0);
 }
 
 }  // namespace

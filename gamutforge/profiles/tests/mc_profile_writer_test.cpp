@@ -16,37 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every node of the CLUT stage of a curves-CLUT-curves table: node inputs and outputs.
-struct ClutNode {
-    std::array<cmsUInt16Number, 3> in;
-    std::vector<cmsUInt16Number> out;
-};
-
-std::vector<ClutNode> clutNodes(const cmsPipeline* lut) {
-    std::vector<ClutNode> nodes;
-    cmsStage* curvesIn = nullptr;
-    cmsStage* clut = nullptr;
-    cmsStage* curvesOut = nullptr;
-    if (!cmsPipelineCheckAndRetreiveStages(lut, 3, cmsSigCurveSetElemType, cmsSigCLutElemType,
-                                           cmsSigCurveSetElemType, &curvesIn, &clut, &curvesOut)) {
-        return nodes;
-    }
-    struct Cargo {
-        std::vector<ClutNode>* nodes;
-        cmsUInt32Number outputs;
-    } cargo{&nodes, cmsStageOutputChannels(clut)};
-    cmsStageSampleCLut16bit(
-        clut,
-        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* data) -> cmsInt32Number {
-            auto* c = static_cast<Cargo*>(data);
-            c->nodes->push_back(
-                {{in[0], in[1], in[2]}, std::vector<cmsUInt16Number>(out, out + c->outputs)});
-            return 1;
-        },
-        &cargo, SAMPLER_INSPECT);
-    return nodes;
-}
-
 class McProfileTest : public testing::Test {
   protected:
     McProfileTest() : scratch_("mc"), records_(scratch_.folder()) {}
