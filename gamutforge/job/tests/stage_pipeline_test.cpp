@@ -35,19 +35,25 @@ RoundTrip roundTrip(const fs::path& profilePath, const std::vector<cmsCIELab>& c
     const ProfileHandle profile(cmsOpenProfileFromFile(profilePath.c_str(), "r"));
     const ProfileHandle lab(cmsCreateLab4Profile(nullptr));
     EXPECT_TRUE(profile);
+    // An RGB printer's final profile speaks RGB.
+    const cmsUInt32Number device =
+        cmsGetColorSpace(profile.get()) == cmsSigRgbData ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
     const TransformHandle toDevice(cmsCreateTransform(lab.get(), TYPE_Lab_DBL, profile.get(),
-                                                      TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                                      device, INTENT_RELATIVE_COLORIMETRIC,
                                                       cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
-    const TransformHandle toLab(cmsCreateTransform(profile.get(), TYPE_CMYK_DBL, lab.get(),
-                                                   TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+    const TransformHandle toLab(cmsCreateTransform(profile.get(), device, lab.get(), TYPE_Lab_DBL,
+                                                   INTENT_RELATIVE_COLORIMETRIC,
                                                    cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
     EXPECT_TRUE(toDevice && toLab);
     std::vector<double> errors;
+    if (!toDevice || !toLab) {
+        return {};
+    }
     for (const cmsCIELab& colour : colours) {
-        double device[4];
+        double values[4];
         cmsCIELab back;
-        cmsDoTransform(toDevice.get(), &colour, device, 1);
-        cmsDoTransform(toLab.get(), device, &back, 1);
+        cmsDoTransform(toDevice.get(), &colour, values, 1);
+        cmsDoTransform(toLab.get(), values, &back, 1);
         errors.push_back(cmsCIE2000DeltaE(&colour, &back, 1, 1, 1));
     }
     std::sort(errors.begin(), errors.end());
