@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   icc-profiles-free libgs-common
-  python3
+  python3 time bc
 )
 
 missing=()
