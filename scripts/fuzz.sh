@@ -41,28 +41,38 @@ mkdir -p "$build/findings" "$build/logs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
-failed=()
-for n in "${names[@]}"; do
-  corpus="$scratch/$n"
+# One harness: runs it, prints its summary line and notes a finding in $scratch/failed.
+run_harness() {
+  local n=$1 corpus="$scratch/$1" log="$build/logs/$1.log" status=0
   mkdir -p "$corpus"
   if [[ -d "fuzz/corpus/$n" ]]; then
     cp -r "fuzz/corpus/$n/." "$corpus/"
   fi
-  log="$build/logs/$n.log"
-  status=0
   "$build/fuzz/${n}_fuzzer" "$corpus" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/findings/$n-" >"$log" 2>&1 || status=$?
+  local runs cover
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
   cover=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n1 || true)
   echo "fuzz $n: ${runs:-?} executions, ${cover:-no coverage line}, exit status $status"
   if [[ $status -ne 0 ]]; then
-    failed+=("$n")
+    echo "$n" >>"$scratch/failed"
     grep -A30 -m1 'ERROR: \|runtime error\|SUMMARY' "$log" >&2 || tail -n 40 "$log" >&2
   fi
-done
+}
 
-if [[ ${#failed[@]} -gt 0 ]]; then
-  echo "fuzz: findings in ${failed[*]} (inputs in $build/findings, logs in $build/logs)" >&2
+# As many harnesses at a time as there are cores: each is single-threaded.
+jobs=${FUZZ_JOBS:-$(nproc)}
+for n in "${names[@]}"; do
+  while [[ $(jobs -rp | wc -l) -ge $jobs ]]; do
+    wait -n || true
+  done
+  run_harness "$n" &
+done
+wait
+
+if [[ -s "$scratch/failed" ]]; then
+  echo "fuzz: findings in $(sort "$scratch/failed" | tr '\n' ' ')(inputs in $build/findings," \
+    "logs in $build/logs)" >&2
   exit 1
 fi
