@@ -22,6 +22,7 @@
 class NearestNodeIndex {
   public:
     // Indexes every stride-th node on each axis (0, stride, 2 stride, ...).
+    // Must precede any search.
     void build(const Grid3D& grid, int32_t stride);
 
     // findNearestNode(grid, target, out, stride) of the indexed grid.
