@@ -1,5 +1,6 @@
 #include "characterisation/profile_model.h"
 
+#include "characterisation/lab_sampling.h"
 #include "job/profile_params.h"
 #include "profiles/lcms_handles.h"
 
@@ -20,45 +21,31 @@ bool ProfileModel::sample(cmsHPROFILE profile) {
     }
     isRgb_ = space == cmsSigRgbData;
 
-    const ProfileHandle lab(cmsCreateLab4Profile(nullptr));
-    if (!lab) {
-        return false;
-    }
-    const TransformHandle transform(
-        cmsCreateTransform(profile, isRgb_ ? TYPE_RGB_DBL : TYPE_CMYK_DBL, lab.get(), TYPE_Lab_DBL,
-                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE));
+    const TransformHandle transform =
+        labTransformOf(profile, isRgb_ ? TYPE_RGB_DBL : TYPE_CMYK_DBL);
     if (!transform) {
         return false;
     }
 
     const int32_t n = a2bGridSize(params_.a2bResolution, isRgb_);
-    const int32_t nk = isRgb_ ? 2 : n;
-    if (!labTable_.resize(n, n, n, nk, 3, 1.0, 1.0, 1.0, 1.0)) {
+    if (!labTable_.resize(n, n, n, isRgb_ ? 2 : n, 3, 1.0, 1.0, 1.0, 1.0)) {
         return false;
     }
     built_ = true;
+    if (!isRgb_) {
+        sampleCmykToLab(transform.get(), labTable_);
+        return true;
+    }
+    // RGB axes are inverted ink amounts; both black planes hold the same colour.
     for (int32_t i = 0; i < n; ++i) {
-        const double x = labTable_.nodeCoordinate(i, 0);
         for (int32_t j = 0; j < n; ++j) {
-            const double y = labTable_.nodeCoordinate(j, 1);
             for (int32_t l = 0; l < n; ++l) {
-                const double z = labTable_.nodeCoordinate(l, 2);
-                if (isRgb_) {
-                    const double rgb[3] = {1.0 - x, 1.0 - y, 1.0 - z};
-                    cmsCIELab out;
-                    cmsDoTransform(transform.get(), rgb, &out, 1);
-                    for (int32_t k = 0; k < 2; ++k) {
-                        labTable_.set(i, j, l, k, 0, out.L);
-                        labTable_.set(i, j, l, k, 1, out.a);
-                        labTable_.set(i, j, l, k, 2, out.b);
-                    }
-                    continue;
-                }
-                for (int32_t k = 0; k < nk; ++k) {
-                    const double cmyk[4] = {100.0 * x, 100.0 * y, 100.0 * z,
-                                            100.0 * labTable_.nodeCoordinate(k, 3)};
-                    cmsCIELab out;
-                    cmsDoTransform(transform.get(), cmyk, &out, 1);
+                const double rgb[3] = {1.0 - labTable_.nodeCoordinate(i, 0),
+                                       1.0 - labTable_.nodeCoordinate(j, 1),
+                                       1.0 - labTable_.nodeCoordinate(l, 2)};
+                cmsCIELab out;
+                cmsDoTransform(transform.get(), rgb, &out, 1);
+                for (int32_t k = 0; k < 2; ++k) {
                     labTable_.set(i, j, l, k, 0, out.L);
                     labTable_.set(i, j, l, k, 1, out.a);
                     labTable_.set(i, j, l, k, 2, out.b);

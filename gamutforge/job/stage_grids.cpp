@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characterisation/lab_sampling.h"
 #include "job/profile_params.h"
 #include "profiles/lcms_handles.h"
 #include "separation/gamut_model.h"
@@ -12,32 +13,11 @@
 #include "tables/grid4d.h"
 
 bool buildLabGrid(cmsHPROFILE stage1Profile, int32_t n, bool isRgb, Grid4D& grid) {
-    const ProfileHandle lab(cmsCreateLab4Profile(nullptr));
-    if (!lab) {
-        return false;
-    }
-    const TransformHandle toLab(cmsCreateTransform(stage1Profile, TYPE_CMYK_DBL, lab.get(),
-                                                   TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                                                   cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
+    const TransformHandle toLab = labTransformOf(stage1Profile, TYPE_CMYK_DBL);
     if (!toLab || !grid.resize(n, n, n, isRgb ? 2 : n, 3, 1.0, 1.0, 1.0, 1.0)) {
         return false;
     }
-    for (int32_t i = 0; i < grid.nx(); ++i) {
-        for (int32_t j = 0; j < grid.ny(); ++j) {
-            for (int32_t l = 0; l < grid.nz(); ++l) {
-                for (int32_t k = 0; k < grid.nw(); ++k) {
-                    const double cmyk[4] = {
-                        100.0 * grid.nodeCoordinate(i, 0), 100.0 * grid.nodeCoordinate(j, 1),
-                        100.0 * grid.nodeCoordinate(l, 2), 100.0 * grid.nodeCoordinate(k, 3)};
-                    cmsCIELab out;
-                    cmsDoTransform(toLab.get(), cmyk, &out, 1);
-                    grid.set(i, j, l, k, 0, out.L);
-                    grid.set(i, j, l, k, 1, out.a);
-                    grid.set(i, j, l, k, 2, out.b);
-                }
-            }
-        }
-    }
+    sampleCmykToLab(toLab.get(), grid);
     return true;
 }
 
