@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     char* buffer = nullptr;
     int32_t length = 0;
     int32_t result = 0;
+    const bool answersWithBuffer = data[1] % 6 < 4;
     switch (data[1] % 6) {
         case 0:
             result = getIccProfile(context, "M001", "P1", &buffer, &length);
@@ -91,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (result > UNILIB_OK || result < UNILIB_PRINTER_ASLEEP) {
         __builtin_trap();
     }
-    checkBuffer(result, buffer, length);
+    // Prepare and wake answer with a result alone.
+    if (answersWithBuffer) {
+        checkBuffer(result, buffer, length);
+    } else if (buffer != nullptr) {
+        __builtin_trap();
+    }
     releaseContext(&context);
     return 0;
 }
