@@ -1,6 +1,7 @@
 #include "job/profile_params.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -116,7 +117,8 @@ TEST(ProfileParams, GridSizesFollowTheirTables) {
 class ProfileParamFile : public testing::Test {
   protected:
     std::filesystem::path write(const std::string& bytes) {
-        const auto path = std::filesystem::path(testing::TempDir()) / "params.txt";
+        const auto path = std::filesystem::path(testing::TempDir()) /
+                          ("params-" + std::to_string(static_cast<long>(getpid())) + ".txt");
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

@@ -1,11 +1,17 @@
 #include "stage_test_support.h"
 
+#include <unistd.h>
+
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
+// The process id keeps test processes that run side by side out of each
+// other's folders.
 StageTest::StageTest(const std::string& name)
-    : dir_(fs::temp_directory_path() / ("gamutforge-" + name)) {
+    : dir_(fs::temp_directory_path() /
+           ("gamutforge-" + name + "-" + std::to_string(static_cast<long>(getpid())))) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
 }

@@ -1,6 +1,7 @@
 #include "separation/separation_params.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,7 +120,8 @@ TEST(SeparationParams, CopyKeepsOwnVersion) {
 }
 
 TEST(SeparationParams, ParameterFile) {
-    const auto path = std::filesystem::path(testing::TempDir()) / "sep.txt";
+    const auto path = std::filesystem::path(testing::TempDir()) /
+                      ("sep-" + std::to_string(static_cast<long>(getpid())) + ".txt");
     SeparationParams p;
     std::ofstream(path, std::ios::binary) << "V";
     EXPECT_FALSE(p.readSeparationParamFile(path.string()));
