@@ -84,10 +84,8 @@ bool ProfileJob::stage123Tables() {
     if (!makeScaledA2BTables(*inverse, model.labTable(), a2b0, a2b2)) {
         return fail(304, "_stage3_handler: make_A2Bs_stage3.");
     }
-    const InverseTables tables = {inverse->rawTable(), inverse->compensatedTable(),
-                                  inverse->saturatedTable(), inverse->outsideTable()};
-    if (!writeFinalProfileStage123(builderJob(), tables, {a2b0, model.labTable(), a2b2}, paper,
-                                   transform)) {
+    if (!writeFinalProfileStage123(builderJob(), inverseTablesOf(*inverse),
+                                   {a2b0, model.labTable(), a2b2}, paper, transform)) {
         return fail(305, "_stage3_handler: save_profile.");
     }
     progress("%100");

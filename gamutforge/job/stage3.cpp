@@ -31,10 +31,7 @@ struct FinalTables {
     Grid4D a2b1;
     Grid4D a2b2;
 
-    InverseTables inverseTables() const {
-        return {inverse.rawTable(), inverse.compensatedTable(), inverse.saturatedTable(),
-                inverse.outsideTable()};
-    }
+    InverseTables inverseTables() const { return inverseTablesOf(inverse); }
     A2bGrids a2bGrids() const { return {a2b0, a2b1, a2b2}; }
 };
 
