@@ -160,7 +160,15 @@ bool writeMcProfile(const BuilderJob& job, cmsHPROFILE mcInput, cmsHPROFILE link
     if (mcInput == nullptr || link == nullptr || finalProfile == nullptr) {
         return false;
     }
-    const cmsColorSpaceSignature space = cmsGetColorSpace(mcInput);
+    // The header may hold any 32-bit number; only a colour space lcms knows
+    // names the device the MC profile is for. Checked as a number first: a
+    // value outside the enumeration may not even be held in its type.
+    const auto rawSpace = static_cast<uint32_t>(cmsGetColorSpace(mcInput));
+    if (rawSpace > 0x7FFFFFFFu ||
+        cmsChannelsOfColorSpace(static_cast<cmsColorSpaceSignature>(rawSpace)) < 1) {
+        return false;
+    }
+    const auto space = static_cast<cmsColorSpaceSignature>(rawSpace);
     const ProfileHandle profile =
         startOutputProfile(contextCounter(), space, INTENT_PERCEPTUAL, job.outputMcName);
     if (!profile || !copyTag(profile.get(), mcInput, cmsSigMediaWhitePointTag) ||
