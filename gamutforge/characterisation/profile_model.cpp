@@ -15,7 +15,8 @@ bool ProfileModel::sample(cmsHPROFILE profile) {
         return false;
     }
     white_ = *white;
-    const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+    // Compared as a number: a header may name no colour space lcms2 knows.
+    const auto space = static_cast<uint32_t>(cmsGetColorSpace(profile));
     if (space != cmsSigRgbData && space != cmsSigCmykData) {
         return false;
     }

@@ -51,7 +51,8 @@ void ProfileJob::checkStageInput() {
     const std::string path = inputPath + inputName;
     profile.reset(cmsOpenProfileFromFile(path.c_str(), "r"));
     if (profile) {
-        const cmsColorSpaceSignature space = cmsGetColorSpace(profile.get());
+        // Compared as a number: a header may name no colour space lcms2 knows.
+        const auto space = static_cast<uint32_t>(cmsGetColorSpace(profile.get()));
         if (space != cmsSigRgbData && space != cmsSigCmykData) {
             fail(10, "_check_inputs_1: wrong colorspace.");
             return;
