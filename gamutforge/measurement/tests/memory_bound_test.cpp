@@ -1,49 +1,17 @@
 // What reading a measurement file may allocate, counted by replacing the
 // global allocation functions of this test program.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "counting_allocator.h"
 #include "test_support.h"
 
 namespace {
-
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
-
-void* allocate(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    const std::size_t now = liveBytes += malloc_usable_size(p);
-    std::size_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void release(void* p) {
-    if (p != nullptr) {
-        liveBytes -= malloc_usable_size(p);
-        std::free(p);
-    }
-}
-
-// Peak bytes held while `read` runs, above what was held before it.
-template <typename Read>
-std::size_t peakDuring(Read read) {
-    const std::size_t before = liveBytes.load();
-    peakBytes = before;
-    read();
-    return peakBytes.load() - before;
-}
 
 const char* const kFields = "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z";
 
@@ -53,30 +21,11 @@ constexpr std::size_t kFixedBytes = 64 * 1024;
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    release(p);
-}
-void operator delete[](void* p) noexcept {
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    release(p);
-}
-
 TEST(MemoryBound, HugeDeclaredCountCostsNoMoreThanTheLines) {
     const std::vector<std::string> rows(1000, "1 0 0 0 0 84 87 74");
     const std::string text = cgatsText(kFields, rows, "2000000000");
     std::unique_ptr<MeasurementSet> set;
-    const std::size_t peak = peakDuring([&] { set = readText(text); });
+    const std::size_t peak = peakBytesDuring([&] { set = readText(text); });
     ASSERT_TRUE(set);
     EXPECT_FALSE(set->loaded);
     EXPECT_LE(peak, kAllowedBytesPerFileByte * text.size() + kFixedBytes);
@@ -87,7 +36,7 @@ TEST(MemoryBound, ManyTinyDataLinesStayWithinASmallMultipleOfTheFile) {
     const std::vector<std::string> rows(1000000, "1");
     const std::string text = cgatsText("SAMPLE_ID", rows, "1000000");
     std::unique_ptr<MeasurementSet> set;
-    const std::size_t peak = peakDuring([&] { set = readText(text); });
+    const std::size_t peak = peakBytesDuring([&] { set = readText(text); });
     ASSERT_TRUE(set);
     EXPECT_FALSE(set->loaded);
     EXPECT_LE(peak, kAllowedBytesPerFileByte * text.size() + kFixedBytes);
@@ -99,7 +48,7 @@ TEST(MemoryBound, TerseChartsAreStillRead) {
     const std::vector<std::string> rows(100000, "1 0 0 0 0 8 8 7");
     const std::string text = cgatsText(kFields, rows, "100000");
     std::unique_ptr<MeasurementSet> set;
-    const std::size_t peak = peakDuring([&] { set = readText(text); });
+    const std::size_t peak = peakBytesDuring([&] { set = readText(text); });
     ASSERT_TRUE(set);
     EXPECT_TRUE(set->loaded);
     EXPECT_EQ(set->sampleCount(), 100000);

@@ -2,42 +2,19 @@
 // global allocation functions of this test program. The answers are made up
 // as they are received, so the test itself holds none of them.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
 
+#include "counting_allocator.h"
 #include "unilib/answer_reader.h"
 #include "unilib/unilib.h"
 
 namespace {
-
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
-
-void* allocate(std::size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    const std::size_t now = liveBytes += malloc_usable_size(p);
-    std::size_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void release(void* p) {
-    if (p != nullptr) {
-        liveBytes -= malloc_usable_size(p);
-        std::free(p);
-    }
-}
 
 // An answer with the given head whose body is `bodyBytes` of 'x'.
 struct Answer {
@@ -81,12 +58,10 @@ std::size_t peakOfRequest(int32_t& result, int32_t& length) {
     EXPECT_EQ(createContext("127.0.0.1", "LF 2500", "en-US", fakeConnect, fakeDisconnect, fakeSend,
                             fakeReceive, &context),
               UNILIB_OK);
-    const std::size_t before = liveBytes.load();
-    peakBytes = before;
     char* buffer = nullptr;
     length = 0;
-    result = getIccProfile(context, "M001", "P1", &buffer, &length);
-    const std::size_t peak = peakBytes.load() - before;
+    const std::size_t peak =
+        peakBytesDuring([&] { result = getIccProfile(context, "M001", "P1", &buffer, &length); });
     deleteBuffer(&buffer);
     releaseContext(&context);
     return peak;
@@ -96,39 +71,6 @@ std::size_t peakOfRequest(int32_t& result, int32_t& length) {
 constexpr std::size_t kSmallBytes = 256 * 1024;
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    release(p);
-}
-void operator delete[](void* p) noexcept {
-    release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    release(p);
-}
 
 TEST(AnswerMemory, HugeAnnouncedLengthIsRefusedWithoutHoldingTheBody) {
     // 100 MB announced and really sent: nothing of it may be held.
