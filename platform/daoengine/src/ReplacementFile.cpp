@@ -85,7 +85,11 @@ bool copyExclusive(const std::string& from, const std::string& to, std::string& 
 
 bool keepBeside(const std::string& target, std::string& keptAs, std::string& message) {
     for (int n = 1; n < 1000; ++n) {
-        keptAs = target + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
+        keptAs = target + ".damaged";
+        if (n > 1) {
+            keptAs += '-';
+            keptAs += std::to_string(n);
+        }
         if (::link(target.c_str(), keptAs.c_str()) == 0) {
             return true;
         }
