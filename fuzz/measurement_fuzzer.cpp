@@ -1,6 +1,9 @@
 // A measurement file read from memory, its patches analysed as the printer
 // model does, and, when the file was usable, the printer model itself on a
-// small grid so that each input stays quick.
+// small grid so that each input stays quick. What must hold: sample counts and
+// indices stay within the set, and a model that calls itself valid has a
+// finite paper white and a finite colour at every node.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         __builtin_trap();
     }
     averagePaperWhite(*set);
+    if (set->paperWhiteIndex < -1 || set->paperWhiteIndex >= set->sampleCount()) {
+        __builtin_trap();
+    }
 
     PatchList all(set->sampleCount());
     std::set<uint16_t> kCodes;
@@ -53,7 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         params.a2bResolution = 5;
         const PrinterModel model(*set, params);
         if (model.valid()) {
-            model.paperWhiteXyz();
+            const cmsCIEXYZ white = model.paperWhiteXyz();
+            if (!std::isfinite(white.X) || !std::isfinite(white.Y) || !std::isfinite(white.Z)) {
+                __builtin_trap();
+            }
+            const Grid4D& table = model.labTable();
+            for (int32_t w = 0; w < table.nw(); ++w) {
+                for (int32_t z = 0; z < table.nz(); ++z) {
+                    for (int32_t y = 0; y < table.ny(); ++y) {
+                        for (int32_t x = 0; x < table.nx(); ++x) {
+                            for (int32_t c = 0; c < table.channels(); ++c) {
+                                if (!std::isfinite(table.get(x, y, z, w, c))) {
+                                    __builtin_trap();
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
     return 0;

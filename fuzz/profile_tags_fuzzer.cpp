@@ -1,6 +1,8 @@
 // Profile bytes as they arrive in a job's input, MC input or link file: the
 // private tags are read from a profile opened from memory, and the same bytes
 // are loaded as a separation file through a memory-backed file descriptor.
+// What must hold: the parameter records read from the tags hold only default,
+// unset or accepted values, and a loaded separation gives inks in 0 ... 1.
 #include <lcms2.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "job/profile_params.h"
+#include "params_invariants.h"
 #include "profiles/lcms_handles.h"
 #include "profiles/private_tags.h"
 #include "separation/separation_params.h"
@@ -40,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         readProfileParamsTag(profile.get(), params);
         SeparationParams separation;
         readSeparationParamsTag(profile.get(), separation);
+        if (!plausible(params) || !plausible(separation)) {
+            __builtin_trap();
+        }
         const int kind = readDeviceKindTag(profile.get());
         if (kind < -1 || kind > 1) {
             __builtin_trap();
@@ -55,8 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     ThreeToFourTransform transform;
     if (transform.loadTransformFile("/proc/self/fd/" + std::to_string(fd))) {
-        transform.evaluateTransform(0.5, 0.25, 0.75);
-        transform.evaluateTransform(0.0, 0.0, 0.0);
+        for (const InkValues& inks : {transform.evaluateTransform(0.5, 0.25, 0.75),
+                                      transform.evaluateTransform(0.0, 0.0, 0.0),
+                                      transform.evaluateTransform(1.0, 1.0, 1.0)}) {
+            for (const double ink : inks) {
+                if (!(ink >= 0.0 && ink <= 1.0)) {
+                    __builtin_trap();
+                }
+            }
+        }
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "characterisation/printer_model.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -105,8 +106,39 @@ PrinterModel::PrinterModel(MeasurementSet& set, const ProfileParams& params)
             }
         }
     }
+    // Cells that are not numbers, or a paper white that reflects nothing,
+    // leave nothing to model against: without this the table would be NaN.
+    const MeasurementSample& paper = set.samples[static_cast<std::size_t>(set.paperWhiteIndex)];
+    if (!(paper.X > 0.0 && paper.Y > 0.0 && paper.Z > 0.0)) {
+        return;
+    }
+    for (const MeasurementSample& s : set.samples) {
+        if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Z)) {
+            return;
+        }
+    }
     built_ = true;
-    valid_ = build(all, singles);
+    valid_ = build(all, singles) && tableIsFinite();
+}
+
+// A spectral paper white with a band of zero reflectance divides by zero in
+// that band; such a chart is refused rather than modelled into NaNs.
+bool PrinterModel::tableIsFinite() const {
+    const Grid4D& t = labTable_;
+    for (int32_t w = 0; w < t.nw(); ++w) {
+        for (int32_t z = 0; z < t.nz(); ++z) {
+            for (int32_t y = 0; y < t.ny(); ++y) {
+                for (int32_t x = 0; x < t.nx(); ++x) {
+                    for (int32_t c = 0; c < t.channels(); ++c) {
+                        if (!std::isfinite(t.get(x, y, z, w, c))) {
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
 }
 
 PrinterModel::~PrinterModel() = default;

@@ -41,6 +41,8 @@ class PrinterModel {
 
   private:
     bool build(class PatchList& all, class PatchList& singles);
+    // False when any colour of the table is not a finite number.
+    bool tableIsFinite() const;
 
     MeasurementSet& set_;
     const ProfileParams& params_;

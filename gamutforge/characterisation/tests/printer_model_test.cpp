@@ -222,4 +222,60 @@ TEST_F(PrinterModelTest, ChartsThatCannotBeModelledGiveAnInvalidModel) {
     }
 }
 
+// Cells that read as NaN or infinity, or a paper white that reflects nothing,
+// must not become a "valid" model full of NaNs.
+TEST_F(PrinterModelTest, MeasurementsThatAreNotNumbersGiveAnInvalidModel) {
+    // Every C, M, Y combination of 0 and 100 % at K 0 and 100 %: the device
+    // part and the XYZ part of each data line.
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int k = 0; k <= 100; k += 100) {
+        for (int c = 0; c <= 100; c += 100) {
+            for (int m = 0; m <= 100; m += 100) {
+                for (int y = 0; y <= 100; y += 100) {
+                    const double lum = 90.0 * (1.0 - 0.007 * c) * (1.0 - 0.008 * m) *
+                                           (1.0 - 0.001 * y) * (1.0 - 0.009 * k) +
+                                       1.0;
+                    char device[64];
+                    char xyz[64];
+                    std::snprintf(device, sizeof device, "%zu %d %d %d %d", rows.size() + 1, c, m,
+                                  y, k);
+                    std::snprintf(xyz, sizeof xyz, "%.3f %.3f %.3f", 0.96 * lum, lum,
+                                  (y == 0 ? 0.82 : 0.2) * lum);
+                    rows.emplace_back(device, xyz);
+                }
+            }
+        }
+    }
+    // The chart with the XYZ of line `row` replaced (none when row < 0).
+    const auto chart = [&](int row, const std::string& xyz) {
+        std::string text =
+            "CTI3\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
+            "END_DATA_FORMAT\nNUMBER_OF_SETS 16\nBEGIN_DATA\n";
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+            const auto& [device, measured] = rows[static_cast<std::size_t>(i)];
+            text += device + " " + (i == row ? xyz : measured) + "\n";
+        }
+        return text + "END_DATA\n";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"Measured", chart(-1, ""), true},
+        {"NotANumber", chart(5, "20 nan 30"), false},
+        {"Infinite", chart(5, "inf 20 30"), false},
+        {"BlackPaper", chart(0, "0 0 0"), false},
+    };
+    const ProfileParams params = withResolution(5);
+    for (const Case& c : cases) {
+        auto set = readMeasurementText(c.text.data(), c.text.size());
+        ASSERT_TRUE(set && set->loaded) << c.name;
+        ASSERT_EQ(set->sampleCount(), 16) << c.name;
+        PrinterModel model(*set, params);
+        EXPECT_EQ(model.valid(), c.valid) << c.name;
+    }
+}
+
 }  // namespace

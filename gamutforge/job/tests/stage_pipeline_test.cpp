@@ -174,6 +174,7 @@ TEST(StagePipeline, StagesOneTwoThreeAsSeparateRunsOnACmykProfile) {
     std::printf("default_cmyk stages 1-2-3: round trip dE2000 mean %.3f, 95th %.3f\n", r.mean,
                 r.p95);
     EXPECT_LT(r.mean, 3.0);
+    EXPECT_LT(r.p95, 4.0);
 }
 
 TEST(StagePipeline, Stage123RunsInMemoryWithItsProgressLines) {
@@ -206,6 +207,7 @@ TEST(StagePipeline, Stage123RunsInMemoryWithItsProgressLines) {
         roundTrip(t.path("printer.icc"), chartColours("/usr/share/color/icc/FOGRA39L.ti3"));
     std::printf("FOGRA39L stage 123: round trip dE2000 mean %.3f, 95th %.3f\n", fit.mean, fit.p95);
     EXPECT_LT(fit.mean, 3.0);
+    EXPECT_LT(fit.p95, 4.0);
 }
 
 TEST(StagePipeline, RgbChartChainsStageTwoAfterStageOne) {
@@ -228,6 +230,7 @@ TEST(StagePipeline, RgbChartChainsStageTwoAfterStageOne) {
     std::printf("RGB chart stages 1(+2) and 3: round trip dE2000 mean %.3f, 95th %.3f\n", fit.mean,
                 fit.p95);
     EXPECT_LT(fit.mean, 3.0);
+    EXPECT_LT(fit.p95, 4.0);
 }
 
 // Later stages on what earlier stages left, or did not leave, in the folder.

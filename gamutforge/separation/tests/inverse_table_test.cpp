@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -48,6 +49,15 @@ ColourTriple deviceAt(const Grid3D& table, int32_t x, int32_t y, int32_t z) {
 
 double deltaE(const ColourTriple& p, const ColourTriple& q) {
     return distance3(p[0], p[1], p[2], q[0], q[1], q[2]);
+}
+
+// How far device values are from the nearest face of the unit cube.
+double distanceToCubeFace(const ColourTriple& d) {
+    double nearest = 1.0;
+    for (const double v : d) {
+        nearest = std::min({nearest, std::abs(v), std::abs(1.0 - v)});
+    }
+    return nearest;
 }
 
 ProfileParams smallParams(int32_t mode) {
@@ -332,8 +342,10 @@ TEST_F(InverseTableTest, ModeOneSendsTheNeutralColumnAlongTheGreyAxis) {
         EXPECT_DOUBLE_EQ(raw.get(x, c, c, 2), 1.0 - inverse->greyAxis().greyY(lightness));
     }
     // Far outside the gamut the mapped values are boundary colours of the
-    // printer: device values within the cube, at least one channel at an end.
+    // printer: device values within the cube, at least one channel at an end
+    // (the mapping table is smoothed, which pulls it off the faces a little).
     int32_t mapped = 0;
+    double largestOffFace = 0.0;
     for (int32_t z = 0; z < raw.nz(); ++z) {
         for (int32_t y = 0; y < raw.ny(); ++y) {
             for (int32_t x = 1; x < raw.nx() - 1; ++x) {
@@ -345,11 +357,91 @@ TEST_F(InverseTableTest, ModeOneSendsTheNeutralColumnAlongTheGreyAxis) {
                     EXPECT_GE(v, -1e-9);
                     EXPECT_LE(v, 1.0 + 1e-9);
                 }
+                const double offFace = distanceToCubeFace(d);
+                EXPECT_LT(offFace, 0.04) << "node " << x << " " << y << " " << z;
+                largestOffFace = std::max(largestOffFace, offFace);
                 ++mapped;
             }
         }
     }
     EXPECT_GT(mapped, 0);
+    std::printf(
+        "mode 1, %d mapped nodes: largest distance of a device value from the cube's "
+        "faces %.4f\n",
+        mapped, largestOffFace);
+}
+
+// With every lightness weight 1 the mapping's distance is plain CIELAB
+// distance, so a colour far outside must print as (nearly) the boundary
+// colour nearest to it. Checked on rays from the neutral column along a*, b*
+// and the diagonals, for targets inside the working RGB space (which mode 1
+// clips to first), against the printer's cube faces sampled finely.
+TEST_F(InverseTableTest, ModeOneMapsFarColoursToTheNearestBoundaryColour) {
+    ProfileParams params = smallParams(1);
+    params.weightLight = 0;
+    params.weightMid = 0;
+    params.weightShadow = 0;
+    const auto& inverse = build(params).inverse;
+    ASSERT_EQ(inverse->errorCode(), 0);
+    LabRgbTransforms working;
+    ASSERT_TRUE(working.openWorkingSpace());
+
+    constexpr int32_t kFaceSteps = 40;
+    std::vector<ColourTriple> boundary;
+    for (int32_t i = 0; i <= kFaceSteps; ++i) {
+        for (int32_t j = 0; j <= kFaceSteps; ++j) {
+            for (int32_t face = 0; face < 6; ++face) {
+                double d[3];
+                d[face % 3] = face < 3 ? 0.0 : 1.0;
+                d[(face + 1) % 3] = static_cast<double>(i) / kFaceSteps;
+                d[(face + 2) % 3] = static_cast<double>(j) / kFaceSteps;
+                boundary.push_back(printer_->lab(d));
+            }
+        }
+    }
+
+    const Grid3D& raw = inverse->rawTable();
+    const int32_t c = inverse->centreIndex();
+    int32_t checked = 0;
+    double excessSum = 0.0;
+    double excessMax = 0.0;
+    for (int32_t z = 0; z < raw.nz(); ++z) {
+        for (int32_t y = 0; y < raw.ny(); ++y) {
+            const bool onRay = y == c || z == c || y - c == z - c || y - c == c - z;
+            for (int32_t x = 1; x < raw.nx() - 1 && onRay; ++x) {
+                if (inverse->outsideTable().get(x, y, z, 0) <= 0.1) {
+                    continue;
+                }
+                const ColourTriple target = {raw.nodeCoordinate(x, 0),
+                                             raw.nodeCoordinate(y, 1) - 128.0,
+                                             raw.nodeCoordinate(z, 2) - 128.0};
+                double rgb[3];
+                ColourTriple back;
+                working.labToRgb(target.data(), rgb, 1);
+                working.rgbToLab(rgb, back.data(), 1);
+                if (deltaE(target, back) > 0.5) {
+                    continue;
+                }
+                double nearest = 1e9;
+                for (const ColourTriple& b : boundary) {
+                    nearest = std::min(nearest, deltaE(target, b));
+                }
+                const ColourTriple d = deviceAt(raw, x, y, z);
+                const double excess = deltaE(target, printer_->lab(d.data())) - nearest;
+                EXPECT_LT(excess, 5.0) << "node " << x << " " << y << " " << z;
+                EXPECT_LT(distanceToCubeFace(d), 0.02) << "node " << x << " " << y << " " << z;
+                excessSum += excess;
+                excessMax = std::max(excessMax, excess);
+                ++checked;
+            }
+        }
+    }
+    ASSERT_GE(checked, 20);
+    EXPECT_LT(excessSum / checked, 1.0);
+    std::printf(
+        "mode 1, %d far colours on the rays: printed dE76 beyond the nearest boundary "
+        "colour mean %.2f, max %.2f\n",
+        checked, excessSum / checked, excessMax);
 }
 
 TEST_F(InverseTableTest, BlackPointCompensationAndChromaBoost) {
