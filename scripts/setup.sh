@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   icc-profiles-free libgs-common
   python3 time bc
+  scdoc man-db groff-base lintian dpkg-dev
 )
 
 missing=()

@@ -7,5 +7,7 @@ bash scripts/setup.sh
 cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j"$(nproc)"
+# The Debian package: built from release binaries, lintian-clean, installed and run.
+bash scripts/package.sh --check
 # Every parser and decoder under libFuzzer for a minute each; any finding fails.
 bash scripts/fuzz.sh 60

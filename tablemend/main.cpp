@@ -1,9 +1,18 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstring>
 
 #include "Form1.h"
 #include "TestDrive.h"
+#include "inkharbor_version.h"
 
 int main(int argc, char** argv) {
+    // The one argument that does not select the unattended check: it opens no
+    // database and needs no display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tablemend %s\n", INKHARBOR_VERSION);
+        return 0;
+    }
     // Qt removes its own options from argv; the mode depends on whether the
     // tool was given any argument at all, so look before Qt does.
     QStringList arguments;

@@ -2,12 +2,22 @@
 // on a loopback address and answers from fixture files.
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "inkharbor_version.h"
 #include "printer_server.h"
 #include "simulator_options.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("inkharbor-printer-simulator %s\n", INKHARBOR_VERSION);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(simulator::simulatorUsage(), stdout);
+        return 0;
+    }
     std::string error;
     const auto options = simulator::parseSimulatorOptions(argc, argv, error);
     if (!options) {

@@ -26,8 +26,8 @@ bool isLoopback(const std::string& address) {
 }  // namespace
 
 const char* simulatorUsage() {
-    return "printer-simulator [--bind 127.x.y.z] [--port N] [--fixtures DIR] [--profile FILE]\n"
-           "    [--request-log FILE] [--lifetime-ms N] [--max-connections N]\n"
+    return "inkharbor-printer-simulator [--bind 127.x.y.z] [--port N] [--fixtures DIR]\n"
+           "    [--profile FILE] [--request-log FILE] [--lifetime-ms N] [--max-connections N]\n"
            "    [--sleep] [--fail OPERATION] [--outcome TEXT] [--no-profile-contents]\n"
            "    [--base64-lines] [--malformed-xml] [--answer-body FILE] [--raw-answer FILE]\n"
            "    [--huge-answer] [--reset-after BYTES] [--stall]\n"
