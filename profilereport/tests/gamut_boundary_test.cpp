@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "gamut_boundary.h"
+#include "lcms_session.h"
+#include "output_profile.h"
+
+TEST(GamutBoundary, VolumeOfAKnownShape) {
+    // A cylinder of chroma 50 from L* 0 to 100: its 360-gon slices have the
+    // area 360 * 1/2 * 50^2 * sin(1 degree).
+    GamutBoundary cylinder;
+    cylinder.chroma.assign(GamutBoundary::kLightnesses * GamutBoundary::kHues, 50.0);
+    const double slice = 180.0 * 2500.0 * std::sin(std::numbers::pi / 180.0);
+    EXPECT_NEAR(cylinder.volume(), 100.0 * slice, 1e-6);
+    EXPECT_NEAR(cylinder.volume(), std::numbers::pi * 2500.0 * 100.0, 0.01 * 2500.0 * 100.0);
+
+    // A double cone, chroma 0 at both ends and 50 at L* 50: two cones of
+    // height 50 over the slice area. The areas grow with the square of L*,
+    // which the trapezoid rule on a 2 L* grid follows within 0.1 %.
+    GamutBoundary cone;
+    cone.chroma.resize(GamutBoundary::kLightnesses * GamutBoundary::kHues);
+    for (int l = 0; l < GamutBoundary::kLightnesses; ++l) {
+        const double lightness = l * GamutBoundary::kLightnessStep;
+        const double c = 50.0 - std::abs(lightness - 50.0);
+        for (int h = 0; h < GamutBoundary::kHues; ++h) {
+            cone.chroma[l * GamutBoundary::kHues + h] = c;
+        }
+    }
+    EXPECT_NEAR(cone.volume(), 2.0 * slice * 50.0 / 3.0, 0.001 * 2.0 * slice * 50.0 / 3.0);
+    EXPECT_EQ(cone.topOutline()[17], 50.0);
+    EXPECT_EQ(cone.cuspLightness()[17], 50.0);
+}
+
+TEST(GamutBoundary, TracesTheBoundaryOfARealPrinterProfile) {
+    LcmsSession session;
+    OutputProfile profile;
+    std::string error;
+    ASSERT_TRUE(openOutputProfile(session, "/usr/share/color/icc/ghostscript/default_cmyk.icc",
+                                  "profile", profile, error))
+        << error;
+    GamutBoundary boundary;
+    ASSERT_TRUE(computeGamutBoundary(profile, boundary, error)) << error;
+    // Every boundary colour survives the round trip and 1 chroma further out
+    // it does not.
+    const TransformHandle roundTrip = [&] {
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        cmsHPROFILE chain[4] = {lab, profile.handle.get(), profile.handle.get(), lab};
+        TransformHandle t(cmsCreateMultiprofileTransform(chain, 4, TYPE_Lab_DBL, TYPE_Lab_DBL,
+                                                         INTENT_RELATIVE_COLORIMETRIC,
+                                                         cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE));
+        cmsCloseProfile(lab);
+        return t;
+    }();
+    int checked = 0;
+    for (const double lightness : {30.0, 50.0, 70.0}) {
+        const int l = GamutBoundary::lightnessIndex(lightness);
+        for (int h = 0; h < GamutBoundary::kHues; h += 15) {
+            const double c = boundary.chromaAt(l, h);
+            ASSERT_GT(c, 10.0) << "L* " << lightness << " hue " << h;
+            const double angle = h * std::numbers::pi / 180.0;
+            for (const auto& [chroma, inside] : {std::pair{c, true}, std::pair{c + 1.0, false}}) {
+                const cmsCIELab in{lightness, chroma * std::cos(angle), chroma * std::sin(angle)};
+                cmsCIELab out;
+                cmsDoTransform(roundTrip.get(), &in, &out, 1);
+                EXPECT_EQ(cmsDeltaE(&in, &out) <= GamutBoundary::kTolerance, inside)
+                    << "L* " << lightness << " hue " << h << " chroma " << chroma;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 72);
+    // Nothing is reproducible at L* 0 below this profile's black.
+    EXPECT_EQ(boundary.chromaAt(0, 0), 0.0);
+}
