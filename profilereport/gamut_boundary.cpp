@@ -9,8 +9,10 @@
 
 namespace {
 
-constexpr double kCoarseStep = 4.0;
-constexpr int kBisections = 8;
+// Coarse steps from outside, then halving the last step down to 8 / 2^9, about
+// 0.016 chroma.
+constexpr double kCoarseStep = 8.0;
+constexpr int kBisections = 9;
 
 double radians(int hue) {
     return hue * std::numbers::pi / 180.0;
@@ -37,7 +39,9 @@ void traceSlice(cmsHTRANSFORM roundTrip, double lightness, double* chroma) {
     std::vector<cmsCIELab> out;
     std::vector<bool> inside;
     std::vector<int> rays;
-    for (double c = GamutBoundary::kMaxChroma; c >= -1e-9; c -= kCoarseStep) {
+    // The last coarse step lands on the grey axis itself.
+    for (double c = GamutBoundary::kMaxChroma, previous = c + 1.0; previous > 0.0;
+         previous = c, c = std::max(c - kCoarseStep, 0.0)) {
         in.clear();
         rays.clear();
         for (int h = 0; h < n; ++h) {
@@ -52,7 +56,7 @@ void traceSlice(cmsHTRANSFORM roundTrip, double lightness, double* chroma) {
         survivors(roundTrip, in, out, inside);
         for (std::size_t k = 0; k < rays.size(); ++k) {
             if (inside[k]) {
-                low[rays[k]] = std::max(c, 0.0);
+                low[rays[k]] = c;
             } else {
                 high[rays[k]] = c;
             }

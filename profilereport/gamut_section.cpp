@@ -11,14 +11,6 @@ std::string volumeSpan(const char* key, double volume) {
            exact(volume) + "\">" + grouped(volume) + " \u0394E\u00b3</span>";
 }
 
-std::string profileName(const std::string& path, const IccSummary& summary) {
-    std::string name = fileName(path);
-    if (!summary.description.empty() && summary.description != name) {
-        name += " (\u201c" + summary.description + "\u201d)";
-    }
-    return escapeHtml(name);
-}
-
 }  // namespace
 
 std::string gamutSection(const ReportData& d) {
@@ -27,7 +19,7 @@ std::string gamutSection(const ReportData& d) {
     html += "Gamut volume of this profile: " + volumeSpan("volume-profile", volume) + ".";
     if (d.hasReference) {
         const double referenceVolume = d.referenceGamut.volume();
-        html += " Reference " + profileName(d.referencePath, d.referenceSummary) + ": " +
+        html += " Reference " + escapeHtml(profileLabel(d.referencePath, d.referenceSummary.description)) + ": " +
                 volumeSpan("volume-reference", referenceVolume) + ".";
         if (referenceVolume > 0.0) {
             html += " This profile's gamut is <strong>" + fixed(100.0 * volume / referenceVolume, 0) +

@@ -44,6 +44,14 @@ std::string fileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string profileLabel(const std::string& path, const std::string& description) {
+    std::string name = fileName(path);
+    if (!description.empty() && description != name) {
+        name += " (\u201c" + description + "\u201d)";
+    }
+    return name;
+}
+
 std::string row(const std::string& label, const std::string& value) {
     return "<tr><th>" + escapeHtml(cleanUtf8(label)) + "</th><td>" + escapeHtml(cleanUtf8(value)) +
            "</td></tr>\n";

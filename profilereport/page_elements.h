@@ -22,5 +22,8 @@ std::string labText(const cmsCIELab& lab);
 // The last component of a path.
 std::string fileName(const std::string& path);
 
+// The file name of a profile with its description when that says more.
+std::string profileLabel(const std::string& path, const std::string& description);
+
 // <tr><th>label</th><td>value</td></tr> with both escaped.
 std::string row(const std::string& label, const std::string& value);

@@ -2,6 +2,7 @@
 
 #include "accuracy_section.h"
 #include "gamut_section.h"
+#include "glance_section.h"
 #include "html_text.h"
 #include "page_elements.h"
 #include "separation_section.h"
@@ -17,6 +18,8 @@ h2 { font-size: 21px; margin: 34px 0 10px; padding-bottom: 4px; border-bottom: 2
 h3 { font-size: 17px; margin: 24px 0 8px; }
 h4 { font-size: 15px; margin: 16px 0 6px; color: #444; }
 p.lead { color: #444; margin-top: 0; }
+table.glance { font-size: 15px; background: #f5f8fc; border: 1px solid #d5deea; }
+table.glance th, table.glance td { padding: 6px 14px; }
 p.note { color: #555; font-size: 13px; }
 nav { font-size: 14px; margin: 10px 0 0; }
 nav a { margin-right: 14px; color: #2a5ea8; }
@@ -58,6 +61,7 @@ std::string buildReportPage(const ReportData& d, const SrgbPreview& preview) {
             "of colours it reaches, and how it lays ink down the grey axis.</p>\n";
     html += "<nav><a href=\"#summary\">1. Summary</a><a href=\"#accuracy\">2. Accuracy</a>"
             "<a href=\"#gamut\">3. Gamut</a><a href=\"#separation\">4. Separation</a></nav>\n";
+    html += glanceSection(d);
     html += summarySection(d);
     html += accuracySection(d, preview);
     html += gamutSection(d);

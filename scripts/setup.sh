@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   icc-profiles-free libgs-common
   python3 time bc
+  libcairo2-dev fonts-dejavu-core libxml2-dev chromium
 )
 
 missing=()
