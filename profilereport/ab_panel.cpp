@@ -77,7 +77,7 @@ std::vector<LegendEntry> abLegend(bool withReference) {
     if (withReference) {
         entries.push_back({"reference profile", kWhite, Mark::Dashed, kBlack});
     }
-    entries.push_back({"faded: outside this profile's gamut", {0.85, 0.85, 0.85}, Mark::Box,
-                       {0.5, 0.5, 0.5}});
+    entries.push_back(
+        {"faded: outside this profile's gamut", {0.85, 0.85, 0.85}, Mark::Box, {0.5, 0.5, 0.5}});
     return entries;
 }

@@ -42,17 +42,18 @@ bool drawAccuracyHistogram(const std::vector<double>& predicted, const DeltaESta
     const int bins = static_cast<int>(upper / kBinWidth);
     const std::vector<int> a = deltaEHistogram(predicted, kBinWidth, bins);
     const std::vector<int> b = deltaEHistogram(roundTrip, kBinWidth, bins);
-    const int largest = std::max(*std::max_element(a.begin(), a.end()),
-                                 *std::max_element(b.begin(), b.end()));
+    const int largest =
+        std::max(*std::max_element(a.begin(), a.end()), *std::max_element(b.begin(), b.end()));
     const double step = niceStep(largest);
     const double yMax = std::max(step, std::ceil(largest * 1.08 / step) * step);
 
     SvgCanvas canvas(900.0, 400.0);
     cairo_t* cr = canvas.cr();
-    const PlotFrame frame(80.0, 30.0, 790.0, 260.0,
-                          Axis{0.0, upper, upper > 8.0 ? 1.0 : 0.5,
-                               "CIEDE2000 colour difference (ΔE00); the last band holds all larger"},
-                          Axis{0.0, yMax, step, "patches"});
+    const PlotFrame frame(
+        80.0, 30.0, 790.0, 260.0,
+        Axis{0.0, upper, upper > 8.0 ? 1.0 : 0.5,
+             "CIEDE2000 colour difference (ΔE00); the last band holds all larger"},
+        Axis{0.0, yMax, step, "patches"});
     frame.drawGrid(cr);
     const double barWidth = (frame.px(kBinWidth) - frame.px(0.0)) * 0.4;
     for (int i = 0; i < bins; ++i) {
@@ -66,8 +67,8 @@ bool drawAccuracyHistogram(const std::vector<double>& predicted, const DeltaESta
         }
     }
     frame.clip(cr);
-    for (const auto& [value, colour] : {std::pair{predictedStats.p95, kPredicted},
-                                        std::pair{roundTripStats.p95, kRoundTrip}}) {
+    for (const auto& [value, colour] :
+         {std::pair{predictedStats.p95, kPredicted}, std::pair{roundTripStats.p95, kRoundTrip}}) {
         setStroke(cr, colour, 1.8, Mark::Dashed);
         cairo_move_to(cr, frame.px(std::min(value, upper)), frame.top());
         cairo_line_to(cr, frame.px(std::min(value, upper)), frame.top() + frame.height());
@@ -76,13 +77,13 @@ bool drawAccuracyHistogram(const std::vector<double>& predicted, const DeltaESta
     cairo_restore(cr);
     frame.drawAxes(cr);
     constexpr Colour kWhite{1.0, 1.0, 1.0};
-    drawLegend(cr, 80.0, canvas.height() - 36.0,
-               {{"profile prediction (A2B1) vs measured", kPredicted, Mark::Box, kFrame},
-                {percentileLabel("prediction", predictedStats.p95), kPredicted, Mark::Dashed,
-                 kWhite}});
-    drawLegend(cr, 80.0, canvas.height() - 12.0,
-               {{"round trip (B2A1 → A2B1) vs measured", kRoundTrip, Mark::Box, kFrame},
-                {percentileLabel("round trip", roundTripStats.p95), kRoundTrip, Mark::Dashed,
-                 kWhite}});
+    drawLegend(
+        cr, 80.0, canvas.height() - 36.0,
+        {{"profile prediction (A2B1) vs measured", kPredicted, Mark::Box, kFrame},
+         {percentileLabel("prediction", predictedStats.p95), kPredicted, Mark::Dashed, kWhite}});
+    drawLegend(
+        cr, 80.0, canvas.height() - 12.0,
+        {{"round trip (B2A1 → A2B1) vs measured", kRoundTrip, Mark::Box, kFrame},
+         {percentileLabel("round trip", roundTripStats.p95), kRoundTrip, Mark::Dashed, kWhite}});
     return canvas.finish(svg);
 }

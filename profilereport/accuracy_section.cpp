@@ -28,8 +28,8 @@ std::string deviceText(const ChartPatch& p, DeviceSpace space) {
 }
 
 std::string swatch(const SrgbPreview& preview, const cmsCIELab& lab, const char* title) {
-    return "<span class=\"swatch\" title=\"" + std::string(title) + "\" style=\"background:" +
-           cssColour(preview.convert(lab)).data() + "\"></span>";
+    return "<span class=\"swatch\" title=\"" + std::string(title) +
+           "\" style=\"background:" + cssColour(preview.convert(lab)).data() + "\"></span>";
 }
 
 std::string colorimetryText(const Chart& chart) {
@@ -45,8 +45,8 @@ std::string worstTable(const ReportData& d, const SrgbPreview& preview) {
     std::vector<std::size_t> order(patches.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     const std::size_t shown = std::min(kWorstShown, order.size());
-    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
-                      [&](std::size_t a, std::size_t b) {
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown),
+                      order.end(), [&](std::size_t a, std::size_t b) {
                           return patches[a].predictedDeltaE > patches[b].predictedDeltaE;
                       });
     std::string html =
@@ -94,31 +94,37 @@ std::string accuracySection(const ReportData& d, const SrgbPreview& preview) {
                                (chart.space == DeviceSpace::Cmyk ? "CMYK" : "RGB") +
                                " patches, colours as " + colorimetryText(chart));
     html += row("Paper", std::to_string(d.colours.paperPatches) +
-                             (d.colours.paperPatches == 1 ? " bare-paper patch" : " bare-paper patches, averaged"));
+                             (d.colours.paperPatches == 1 ? " bare-paper patch"
+                                                          : " bare-paper patches, averaged"));
     html += "</table>\n";
-    html += "<p>Every patch's device values go through the profile's A2B1 table (the colour the "
-            "profile expects the printer to make) and the result is compared with what was "
-            "measured. The round trip sends each measured colour through B2A1 (the device "
-            "values the profile would print for it) and back through A2B1: it shows what is lost "
-            "when the profile is used to print that colour. Measured colours are made relative to "
-            "the paper by scaling their XYZ so that the paper becomes the D50 white, which is how "
-            "the profile's tables hold colour. Differences are CIEDE2000 (\u0394E00): below 1 is "
-            "hard to see even side by side, 1\u20132 is visible to a trained eye, above 3 most "
-            "people see it.</p>\n";
-    html += "<table class=\"grid stats\">\n<tr><th></th><th>patches</th><th>mean</th><th>median</th>"
-            "<th>95th percentile</th><th>maximum</th></tr>\n";
+    html +=
+        "<p>Every patch's device values go through the profile's A2B1 table (the colour the "
+        "profile expects the printer to make) and the result is compared with what was "
+        "measured. The round trip sends each measured colour through B2A1 (the device "
+        "values the profile would print for it) and back through A2B1: it shows what is lost "
+        "when the profile is used to print that colour. Measured colours are made relative to "
+        "the paper by scaling their XYZ so that the paper becomes the D50 white, which is how "
+        "the profile's tables hold colour. Differences are CIEDE2000 (\u0394E00): below 1 is "
+        "hard to see even side by side, 1\u20132 is visible to a trained eye, above 3 most "
+        "people see it.</p>\n";
+    html +=
+        "<table class=\"grid stats\">\n<tr><th></th><th>patches</th><th>mean</th><th>median</th>"
+        "<th>95th percentile</th><th>maximum</th></tr>\n";
     html += statsRow("Profile prediction (A2B1) vs measured", "prediction", d.accuracy.predicted);
-    html += statsRow("Round trip (B2A1 \u2192 A2B1) vs measured", "roundtrip", d.accuracy.roundTrip);
+    html +=
+        statsRow("Round trip (B2A1 \u2192 A2B1) vs measured", "roundtrip", d.accuracy.roundTrip);
     html += "</table>\n";
-    html += "<p class=\"note\">95th percentile: 95 % of the patches differ by this much or less. "
-            "The median is the middle patch.</p>\n";
+    html +=
+        "<p class=\"note\">95th percentile: 95 % of the patches differ by this much or less. "
+        "The median is the middle patch.</p>\n";
     html += figureImage("figure-histogram", d.histogramSvg,
                         "Histogram of the colour differences of all patches, in bands of 0.5 "
                         "\u0394E00, for the A2B1 prediction and the round trip");
     html += "<h3>The " + std::to_string(std::min(kWorstShown, chart.patches.size())) +
             " patches the profile predicts worst</h3>\n";
-    html += "<p class=\"note\">Swatches are shown through sRGB relative to the paper (paper "
-            "white is screen white); colours outside sRGB are clipped.</p>\n";
+    html +=
+        "<p class=\"note\">Swatches are shown through sRGB relative to the paper (paper "
+        "white is screen white); colours outside sRGB are clipped.</p>\n";
     html += worstTable(d, preview);
     return html + "</section>\n";
 }

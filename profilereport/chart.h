@@ -17,9 +17,9 @@ struct ChartPatch {
 
 struct Chart {
     DeviceSpace space = DeviceSpace::Cmyk;
-    std::string title;       // DESCRIPTOR, FILE_DESCRIPTOR or ORIGINATOR, clean UTF-8
-    std::string created;     // CREATED, clean UTF-8
-    int spectralBands = 0;   // > 0: XYZ computed from this many spectral columns
+    std::string title;      // DESCRIPTOR, FILE_DESCRIPTOR or ORIGINATOR, clean UTF-8
+    std::string created;    // CREATED, clean UTF-8
+    int spectralBands = 0;  // > 0: XYZ computed from this many spectral columns
     std::vector<ChartPatch> patches;
 };
 

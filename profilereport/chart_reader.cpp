@@ -98,7 +98,8 @@ Columns findColumns(char** names, int count) {
 
 template <std::size_t N>
 int presentCount(const std::array<int, N>& columns) {
-    return static_cast<int>(std::count_if(columns.begin(), columns.end(), [](int i) { return i >= 0; }));
+    return static_cast<int>(
+        std::count_if(columns.begin(), columns.end(), [](int i) { return i >= 0; }));
 }
 
 bool readFile(const std::string& path, std::string& text) {

@@ -57,9 +57,8 @@ bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes) {
 
     // The stages after the table, evaluated on every node.
     const cmsContext context = cmsGetProfileContextID(profile);
-    PipelineHandle after(
-        cmsPipelineAlloc(context, static_cast<cmsUInt32Number>(s.tableOutputs),
-                         cmsPipelineOutputChannels(pipeline)));
+    PipelineHandle after(cmsPipelineAlloc(context, static_cast<cmsUInt32Number>(s.tableOutputs),
+                                          cmsPipelineOutputChannels(pipeline)));
     if (!after) {
         return false;
     }

@@ -4,8 +4,8 @@ namespace {
 
 // "--name VALUE" or "--name=VALUE"; true when `arguments[i]` is that option,
 // with `i` moved past its value.
-bool takeOption(const std::vector<std::string>& arguments, std::size_t& i,
-                const std::string& name, std::string& value, std::string& error) {
+bool takeOption(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
+                std::string& value, std::string& error) {
     const std::string& word = arguments[i];
     if (word.compare(0, name.size(), name) != 0) {
         return false;

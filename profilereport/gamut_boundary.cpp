@@ -9,76 +9,101 @@
 
 namespace {
 
-// Coarse steps from outside, then halving the last step down to 8 / 2^9, about
-// 0.016 chroma.
-constexpr double kCoarseStep = 8.0;
-constexpr int kBisections = 9;
+// Steps of 4 chroma from outside, then of 1 inside the last coarse step, then
+// halving down to 1 / 2^6, about 0.016 chroma. The round trip need not fail
+// steadily outside the edge nor pass steadily inside it (an inaccurate table
+// can put a bump of error just inside), so the search walks inwards in
+// steps small enough not to stride over the outer rim, and halving is left
+// to the last whole chroma.
+constexpr double kCoarseStep = 4.0;
+constexpr int kFineSteps = 4;
+constexpr int kBisections = 6;
 
 double radians(int hue) {
     return hue * std::numbers::pi / 180.0;
 }
 
-// True for each colour that survives the round trip.
-void survivors(cmsHTRANSFORM roundTrip, const std::vector<cmsCIELab>& in,
-               std::vector<cmsCIELab>& out, std::vector<bool>& inside) {
-    out.resize(in.size());
-    cmsDoTransform(roundTrip, in.data(), out.data(), static_cast<cmsUInt32Number>(in.size()));
-    inside.resize(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        inside[i] = cmsDeltaE(&in[i], &out[i]) <= GamutBoundary::kTolerance;
-    }
-}
+// Round trips the colours at `lightness` and chroma[h] in the direction of
+// hue h for every ray with chroma[h] >= 0; inside[h] tells whether it came
+// back within the tolerance. All rays go to lcms2 as one row.
+class RayProbe {
+  public:
+    explicit RayProbe(cmsHTRANSFORM roundTrip) : roundTrip_(roundTrip) {}
 
-// The boundary chroma of every hue at one L*. All rays step together so that
-// lcms2 transforms whole rows.
-void traceSlice(cmsHTRANSFORM roundTrip, double lightness, double* chroma) {
+    void test(double lightness, const std::vector<double>& chroma, std::vector<bool>& inside) {
+        in_.clear();
+        rays_.clear();
+        for (int h = 0; h < GamutBoundary::kHues; ++h) {
+            if (chroma[h] >= 0.0) {
+                in_.push_back({lightness, chroma[h] * std::cos(radians(h)),
+                               chroma[h] * std::sin(radians(h))});
+                rays_.push_back(h);
+            }
+        }
+        out_.resize(in_.size());
+        cmsDoTransform(roundTrip_, in_.data(), out_.data(),
+                       static_cast<cmsUInt32Number>(in_.size()));
+        for (std::size_t k = 0; k < rays_.size(); ++k) {
+            inside[rays_[k]] = cmsDeltaE(&in_[k], &out_[k]) <= GamutBoundary::kTolerance;
+        }
+    }
+
+  private:
+    cmsHTRANSFORM roundTrip_;
+    std::vector<cmsCIELab> in_;
+    std::vector<cmsCIELab> out_;
+    std::vector<int> rays_;
+};
+
+// The boundary chroma of every hue at one L*.
+void traceSlice(RayProbe& probe, double lightness, double* chroma) {
     constexpr int n = GamutBoundary::kHues;
     std::vector<double> low(n, -1.0);  // largest chroma known inside; -1: none yet
     std::vector<double> high(n, GamutBoundary::kMaxChroma + kCoarseStep);
-    std::vector<cmsCIELab> in;
-    std::vector<cmsCIELab> out;
-    std::vector<bool> inside;
-    std::vector<int> rays;
-    // The last coarse step lands on the grey axis itself.
+    std::vector<double> trial(n);
+    std::vector<bool> inside(n);
+    // From outside inwards until every ray has met its gamut; the last
+    // coarse step lands on the grey axis itself.
     for (double c = GamutBoundary::kMaxChroma, previous = c + 1.0; previous > 0.0;
          previous = c, c = std::max(c - kCoarseStep, 0.0)) {
-        in.clear();
-        rays.clear();
         for (int h = 0; h < n; ++h) {
-            if (low[h] < 0.0) {
-                in.push_back({lightness, c * std::cos(radians(h)), c * std::sin(radians(h))});
-                rays.push_back(h);
-            }
+            trial[h] = low[h] < 0.0 ? c : -1.0;
         }
-        if (rays.empty()) {
-            break;
-        }
-        survivors(roundTrip, in, out, inside);
-        for (std::size_t k = 0; k < rays.size(); ++k) {
-            if (inside[k]) {
-                low[rays[k]] = c;
-            } else {
-                high[rays[k]] = c;
+        probe.test(lightness, trial, inside);
+        for (int h = 0; h < n; ++h) {
+            if (trial[h] >= 0.0) {
+                (inside[h] ? low : high)[h] = c;
             }
         }
     }
-    for (int step = 0; step < kBisections; ++step) {
-        in.clear();
-        rays.clear();
+    // The outermost whole-chroma step inside, scanning down from the coarse
+    // step that failed.
+    const std::vector<double> coarse = low;
+    std::vector<bool> settled(n, false);
+    for (int d = kFineSteps - 1; d >= 1; --d) {
         for (int h = 0; h < n; ++h) {
-            if (low[h] >= 0.0) {
-                const double c = (low[h] + high[h]) / 2.0;
-                in.push_back({lightness, c * std::cos(radians(h)), c * std::sin(radians(h))});
-                rays.push_back(h);
+            trial[h] = coarse[h] >= 0.0 && !settled[h] ? coarse[h] + d : -1.0;
+        }
+        probe.test(lightness, trial, inside);
+        for (int h = 0; h < n; ++h) {
+            if (trial[h] >= 0.0 && inside[h]) {
+                low[h] = trial[h];
+                settled[h] = true;
             }
         }
-        if (rays.empty()) {
-            break;
+    }
+    for (int h = 0; h < n; ++h) {
+        high[h] = low[h] + 1.0;
+    }
+    for (int step = 0; step < kBisections; ++step) {
+        for (int h = 0; h < n; ++h) {
+            trial[h] = low[h] >= 0.0 ? (low[h] + high[h]) / 2.0 : -1.0;
         }
-        survivors(roundTrip, in, out, inside);
-        for (std::size_t k = 0; k < rays.size(); ++k) {
-            const double c = (low[rays[k]] + high[rays[k]]) / 2.0;
-            (inside[k] ? low : high)[rays[k]] = c;
+        probe.test(lightness, trial, inside);
+        for (int h = 0; h < n; ++h) {
+            if (trial[h] >= 0.0) {
+                (inside[h] ? low : high)[h] = trial[h];
+            }
         }
     }
     for (int h = 0; h < n; ++h) {
@@ -137,11 +162,11 @@ bool computeGamutBoundary(const OutputProfile& profile, GamutBoundary& boundary,
         error = "lcms2 cannot evaluate the A2B1 and B2A1 tables of " + profile.path;
         return false;
     }
-    boundary.chroma.assign(static_cast<std::size_t>(GamutBoundary::kLightnesses) *
-                               GamutBoundary::kHues,
-                           0.0);
+    boundary.chroma.assign(
+        static_cast<std::size_t>(GamutBoundary::kLightnesses) * GamutBoundary::kHues, 0.0);
+    RayProbe probe(roundTrip.get());
     for (int l = 0; l < GamutBoundary::kLightnesses; ++l) {
-        traceSlice(roundTrip.get(), l * GamutBoundary::kLightnessStep,
+        traceSlice(probe, l * GamutBoundary::kLightnessStep,
                    &boundary.chroma[static_cast<std::size_t>(l) * GamutBoundary::kHues]);
     }
     return true;

@@ -12,16 +12,17 @@
 // gamut does not cut it short). The same rays serve every profile, so two
 // profiles' outlines and volumes compare like with like.
 struct GamutBoundary {
-    static constexpr int kHues = 360;             // one ray per degree of hue
+    static constexpr int kHues = 360;              // one ray per degree of hue
     static constexpr double kLightnessStep = 2.0;  // L* 0, 2, ... 100
     static constexpr int kLightnesses = 51;
-    static constexpr double kTolerance = 2.0;     // ΔE*ab
-    static constexpr double kMaxChroma = 140.0;   // where the search starts
+    static constexpr double kTolerance = 2.0;    // ΔE*ab
+    static constexpr double kMaxChroma = 140.0;  // where the search starts
 
     std::vector<double> chroma;  // kLightnesses × kHues, L* outer
 
     double chromaAt(int lightnessIndex, int hue) const {
-        return chroma[static_cast<std::size_t>(lightnessIndex) * kHues + static_cast<std::size_t>(hue)];
+        return chroma[static_cast<std::size_t>(lightnessIndex) * kHues +
+                      static_cast<std::size_t>(hue)];
     }
     // Index of the ray row for an L* that lies on the grid (0, 2, ... 100).
     static int lightnessIndex(double lightness) {

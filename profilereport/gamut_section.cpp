@@ -19,26 +19,34 @@ std::string gamutSection(const ReportData& d) {
     html += "Gamut volume of this profile: " + volumeSpan("volume-profile", volume) + ".";
     if (d.hasReference) {
         const double referenceVolume = d.referenceGamut.volume();
-        html += " Reference " + escapeHtml(profileLabel(d.referencePath, d.referenceSummary.description)) + ": " +
+        html += " Reference " +
+                escapeHtml(profileLabel(d.referencePath, d.referenceSummary.description)) + ": " +
                 volumeSpan("volume-reference", referenceVolume) + ".";
         if (referenceVolume > 0.0) {
-            html += " This profile's gamut is <strong>" + fixed(100.0 * volume / referenceVolume, 0) +
-                    " %</strong> of the reference's.";
+            html += " This profile's gamut is <strong>" +
+                    fixed(100.0 * volume / referenceVolume, 0) + " %</strong> of the reference's.";
         }
     }
-    html += "</p>\n<p class=\"note\">How the gamut is found, the same way for every profile: "
-            "from the grey axis outwards, at every 2 L* and every degree of hue, the gamut "
-            "reaches the largest chroma whose colour comes back through the profile's B2A1 and "
-            "A2B1 tables within 2 \u0394E*ab. The volume adds up the areas of these L* slices "
-            "and is given in cubic CIELAB units (\u0394E\u00b3); a typical press on coated "
-            "paper reaches a few hundred thousand.</p>\n";
-    html += "<p>In the pictures the colours inside this profile's gamut are shown at full "
-            "strength and those outside it faded; the solid line is this profile";
+    html +=
+        "</p>\n<p class=\"note\">How the gamut is found, the same way for every profile: "
+        "from the grey axis outwards, at every " +
+        fixed(GamutBoundary::kLightnessStep, 0) + " L* and every " +
+        fixed(360.0 / GamutBoundary::kHues, 0) +
+        "\u00b0 of hue, the gamut reaches the largest chroma whose colour comes back "
+        "through the profile's B2A1 and A2B1 tables within " +
+        fixed(GamutBoundary::kTolerance, 0) +
+        " \u0394E*ab. The volume adds up the areas of these L* slices and is given in "
+        "cubic CIELAB units (\u0394E\u00b3); a press on coated paper reaches a few "
+        "hundred thousand.</p>\n";
+    html +=
+        "<p>In the pictures the colours inside this profile's gamut are shown at full "
+        "strength and those outside it faded; the solid line is this profile";
     if (d.hasReference) {
         html += ", the dashed line the reference";
     }
-    html += ". Colours are shown through sRGB, so the most saturated printable colours look "
-            "duller on screen than on paper.</p>\n";
+    html +=
+        ". Colours are shown through sRGB, so the most saturated printable colours look "
+        "duller on screen than on paper.</p>\n";
     html += figureImage("figure-gamut-top", d.topViewSvg,
                         "The whole gamut seen from above: for every hue the largest chroma at "
                         "any lightness");

@@ -32,21 +32,26 @@ std::string glanceSection(const ReportData& d) {
     if (d.hasChart) {
         const DeltaEStats& p = d.accuracy.predicted;
         const DeltaEStats& r = d.accuracy.roundTrip;
-        rows += item("Accuracy", "<strong>" + deltaEReading(p.mean) + "</strong>: the profile "
-                     "predicts the measured chart within " + fixed(p.mean, 2) +
-                     " \u0394E00 on average; 95 % of the patches within " + fixed(p.p95, 2) +
-                     ", the worst " + fixed(p.max, 2) + ".");
-        rows += item("Printing through it", "<strong>" + deltaEReading(r.mean) +
+        rows += item("Accuracy", "<strong>" + deltaEReading(p.mean) +
+                                     "</strong>: the profile "
+                                     "predicts the measured chart within " +
+                                     fixed(p.mean, 2) +
+                                     " \u0394E00 on average; 95 % of the patches within " +
+                                     fixed(p.p95, 2) + ", the worst " + fixed(p.max, 2) + ".");
+        rows +=
+            item("Printing through it",
+                 "<strong>" + deltaEReading(r.mean) +
                      "</strong>: a measured colour sent through the profile and back comes out "
-                     "within " + fixed(r.mean, 2) + " \u0394E00 on average (95 %: " +
-                     fixed(r.p95, 2) + ").");
+                     "within " +
+                     fixed(r.mean, 2) + " \u0394E00 on average (95 %: " + fixed(r.p95, 2) + ").");
     } else {
         rows += item("Accuracy", "not judged: no measurement file was given.");
     }
     std::string gamut = grouped(d.gamut.volume()) + " \u0394E\u00b3";
     if (d.hasReference && d.referenceGamut.volume() > 0.0) {
         gamut += ", <strong>" + fixed(100.0 * d.gamut.volume() / d.referenceGamut.volume(), 0) +
-                 " %</strong> of the reference " + escapeHtml(profileLabel(d.referencePath, d.referenceSummary.description));
+                 " %</strong> of the reference " +
+                 escapeHtml(profileLabel(d.referencePath, d.referenceSummary.description));
     }
     rows += item("Gamut volume", gamut + ".");
     if (d.hasSeparation && !d.nodeInk.empty()) {
@@ -59,15 +64,16 @@ std::string glanceSection(const ReportData& d) {
         const double limit = inkLimitPercent(d.summary);
         std::string ink = "at most " + fixed(most, 0) + " % total ink in any table node";
         if (limit > 0.0) {
-            ink += over == 0 ? ", <strong>within</strong> the ink limit of " + fixed(limit, 0) + " %"
-                             : ", <strong>above</strong> the ink limit of " + fixed(limit, 0) +
-                                   " % at " + std::to_string(over) + " nodes";
+            ink += over == 0
+                       ? ", <strong>within</strong> the ink limit of " + fixed(limit, 0) + " %"
+                       : ", <strong>above</strong> the ink limit of " + fixed(limit, 0) + " % at " +
+                             std::to_string(over) + " nodes";
         }
         rows += item("Ink", ink + ".");
     }
     if (d.summary.hasBlackPoint) {
-        rows += item("Darkest black", "L* " + fixed(d.summary.blackLab.L, 1) +
-                                          " (relative to the paper).");
+        rows += item("Darkest black",
+                     "L* " + fixed(d.summary.blackLab.L, 1) + " (relative to the paper).");
     }
     return "<section id=\"glance\">\n<h2>At a glance</h2>\n<table class=\"facts glance\">\n" +
            rows + "</table>\n</section>\n";

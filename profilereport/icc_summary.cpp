@@ -24,12 +24,18 @@ std::string infoText(cmsHPROFILE profile, cmsInfoType info) {
 
 std::string deviceClassText(cmsProfileClassSignature c) {
     switch (c) {
-        case cmsSigOutputClass: return "output (printer)";
-        case cmsSigDisplayClass: return "display";
-        case cmsSigInputClass: return "input";
-        case cmsSigColorSpaceClass: return "colour space";
-        case cmsSigAbstractClass: return "abstract";
-        default: return signatureText(c);
+        case cmsSigOutputClass:
+            return "output (printer)";
+        case cmsSigDisplayClass:
+            return "display";
+        case cmsSigInputClass:
+            return "input";
+        case cmsSigColorSpaceClass:
+            return "colour space";
+        case cmsSigAbstractClass:
+            return "abstract";
+        default:
+            return signatureText(c);
     }
 }
 
@@ -37,9 +43,11 @@ std::string versionText(cmsUInt32Number encoded) {
     const unsigned major = (encoded >> 24) & 0xFF;
     const unsigned minor = (encoded >> 20) & 0x0F;
     const unsigned fix = (encoded >> 16) & 0x0F;
-    std::string text = std::to_string(major) + "." + std::to_string(minor);
+    char text[16];
     if (fix != 0) {
-        text += "." + std::to_string(fix);
+        std::snprintf(text, sizeof text, "%u.%u.%u", major, minor, fix);
+    } else {
+        std::snprintf(text, sizeof text, "%u.%u", major, minor);
     }
     return text;
 }
@@ -110,7 +118,8 @@ IccSummary readIccSummary(const OutputProfile& output) {
     s.version = versionText(cmsGetEncodedICCversion(p));
     s.created = creationText(p);
 
-    if (const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(p, cmsSigMediaWhitePointTag))) {
+    if (const auto* white =
+            static_cast<const cmsCIEXYZ*>(cmsReadTag(p, cmsSigMediaWhitePointTag))) {
         s.hasWhitePoint = true;
         s.whiteXyz = *white;
         cmsXYZ2Lab(cmsD50_XYZ(), &s.whiteLab, white);

@@ -20,11 +20,11 @@ struct IccSummary {
     std::string created;      // "2024-05-01 10:22" or empty when not recorded
     bool hasWhitePoint = false;
     cmsCIEXYZ whiteXyz{};
-    cmsCIELab whiteLab{};     // absolute, D50
+    cmsCIELab whiteLab{};  // absolute, D50
     bool hasBlackPoint = false;
-    cmsCIELab blackLab{};     // relative to the paper (lcms2's black point detection)
+    cmsCIELab blackLab{};  // relative to the paper (lcms2's black point detection)
 
-    bool hasProfileParams = false;     // 'opz0' read and its text accepted
+    bool hasProfileParams = false;  // 'opz0' read and its text accepted
     ProfileParams profileParams;
     bool hasSeparationParams = false;  // 'opz1' read and its text accepted
     SeparationParams separationParams;

@@ -11,9 +11,9 @@
 #include "relative_lab.h"
 
 struct PatchAccuracy {
-    cmsCIELab measured{};   // relative to the paper
-    cmsCIELab predicted{};  // A2B1 of the patch's device values
-    cmsCIELab roundTrip{};  // the measured colour through B2A1 and A2B1
+    cmsCIELab measured{};          // relative to the paper
+    cmsCIELab predicted{};         // A2B1 of the patch's device values
+    cmsCIELab roundTrip{};         // the measured colour through B2A1 and A2B1
     double predictedDeltaE = 0.0;  // CIEDE2000 measured - predicted
     double roundTripDeltaE = 0.0;  // CIEDE2000 measured - round trip
 };

@@ -161,7 +161,8 @@ void drawLegend(cairo_t* cr, double x, double y, const std::vector<LegendEntry>&
         const double markWidth = e.mark == Mark::Box ? 18.0 : 26.0;
         cairo_set_source_rgb(cr, kInk.r, kInk.g, kInk.b);
         cairo_text_extents_t extents;
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, kTitleSize);
         cairo_text_extents(cr, e.label.c_str(), &extents);
         drawText(cr, at + markWidth + 6.0, y, e.label, kTitleSize);

@@ -14,7 +14,7 @@
 struct RelativeColours {
     std::vector<cmsCIELab> lab;  // one per chart patch
     int paperPatches = 0;
-    cmsCIEXYZ paperXyz{};        // in the chart's scale
+    cmsCIEXYZ paperXyz{};  // in the chart's scale
 };
 
 // False with `error` set when the chart has no bare-paper patch or its paper

@@ -45,8 +45,8 @@ code { background: #f3f3f3; padding: 0 3px; }
 }  // namespace
 
 std::string buildReportPage(const ReportData& d, const SrgbPreview& preview) {
-    const std::string name = d.summary.description.empty() ? fileName(d.profilePath)
-                                                           : d.summary.description;
+    const std::string name =
+        d.summary.description.empty() ? fileName(d.profilePath) : d.summary.description;
     std::string html =
         "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
         "<meta charset=\"utf-8\" />\n"
@@ -56,17 +56,20 @@ std::string buildReportPage(const ReportData& d, const SrgbPreview& preview) {
         "<title>Profile report: " +
         escapeHtml(name) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
     html += "<h1>Profile report: " + escapeHtml(name) + "</h1>\n";
-    html += "<p class=\"lead\">What the printer profile <code>" + escapeHtml(fileName(d.profilePath)) +
+    html += "<p class=\"lead\">What the printer profile <code>" +
+            escapeHtml(fileName(d.profilePath)) +
             "</code> is worth: how closely it reproduces the measured chart, how large a range "
             "of colours it reaches, and how it lays ink down the grey axis.</p>\n";
-    html += "<nav><a href=\"#summary\">1. Summary</a><a href=\"#accuracy\">2. Accuracy</a>"
-            "<a href=\"#gamut\">3. Gamut</a><a href=\"#separation\">4. Separation</a></nav>\n";
+    html +=
+        "<nav><a href=\"#summary\">1. Summary</a><a href=\"#accuracy\">2. Accuracy</a>"
+        "<a href=\"#gamut\">3. Gamut</a><a href=\"#separation\">4. Separation</a></nav>\n";
     html += glanceSection(d);
     html += summarySection(d);
     html += accuracySection(d, preview);
     html += gamutSection(d);
     html += separationSection(d);
-    html += "<p class=\"note\">Made by profilereport; every colour was computed with Little CMS "
-            "from the profile's own tables.</p>\n</body>\n</html>\n";
+    html +=
+        "<p class=\"note\">Made by profilereport; every colour was computed with Little CMS "
+        "from the profile's own tables.</p>\n</body>\n</html>\n";
     return html;
 }

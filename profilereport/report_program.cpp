@@ -20,8 +20,8 @@ constexpr int kRefused = 1;
 constexpr int kUsage = 2;
 
 // Everything but the figures and the page; false with `error` set.
-bool collect(LcmsSession& session, const CommandLine& cl, OutputProfile& profile,
-             ReportData& d, std::string& error) {
+bool collect(LcmsSession& session, const CommandLine& cl, OutputProfile& profile, ReportData& d,
+             std::string& error) {
     if (!openOutputProfile(session, cl.profilePath, "profile", profile, error)) {
         return false;
     }
@@ -80,8 +80,8 @@ void drawFigures(ReportData& d, const SrgbPreview& preview) {
             predicted.push_back(p.predictedDeltaE);
             roundTrip.push_back(p.roundTripDeltaE);
         }
-        if (!drawAccuracyHistogram(predicted, d.accuracy.predicted, roundTrip,
-                                   d.accuracy.roundTrip, d.histogramSvg)) {
+        if (!drawAccuracyHistogram(predicted, d.accuracy.predicted, roundTrip, d.accuracy.roundTrip,
+                                   d.histogramSvg)) {
             d.histogramSvg.clear();
         }
     }

@@ -74,10 +74,10 @@ bool drawSeparation(const NeutralAxis& axis, double inkLimit, double blackLightn
         const PlotFrame channels(left, 30.0, kPanelWidth, kPanelHeight,
                                  Axis{0.0, 100.0, 10.0, "L* of the grey (a* = b* = 0)"},
                                  Axis{0.0, 100.0, 20.0, "ink (%)"});
-        const PlotFrame total(left, 30.0 + kPanelHeight + 80.0, kPanelWidth, kPanelHeight,
-                              Axis{0.0, 100.0, 10.0, "L* of the grey (a* = b* = 0)"},
-                              Axis{0.0, totalMax, totalMax > 200.0 ? 100.0 : 50.0,
-                                   "total ink (%)"});
+        const PlotFrame total(
+            left, 30.0 + kPanelHeight + 80.0, kPanelWidth, kPanelHeight,
+            Axis{0.0, 100.0, 10.0, "L* of the grey (a* = b* = 0)"},
+            Axis{0.0, totalMax, totalMax > 200.0 ? 100.0 : 50.0, "total ink (%)"});
         for (const PlotFrame* frame : {&channels, &total}) {
             frame->drawGrid(cr);
             frame->clip(cr);

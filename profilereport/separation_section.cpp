@@ -47,7 +47,8 @@ std::string nodeInkRows(const std::vector<NodeInk>& nodes, double limit) {
         } else if (n.nodesOverLimit == 0) {
             html += "within the limit";
         } else {
-            html += "<strong>" + std::to_string(n.nodesOverLimit) + " nodes above the limit</strong>";
+            html +=
+                "<strong>" + std::to_string(n.nodesOverLimit) + " nodes above the limit</strong>";
         }
         html += "</td></tr>\n";
     }
@@ -64,10 +65,11 @@ std::string separationSection(const ReportData& d) {
                "laid down, so there is no separation to show.</p>\n</section>\n";
     }
     const double limit = inkLimitPercent(d.summary);
-    html += "<p>The inks the profile prints for neutral greys, from black (L* 0) to paper white "
-            "(L* 100). The colorimetric table B2A1 is used to reproduce colours exactly, the "
-            "perceptual table B2A0 for photographs. Black (K) should take over smoothly in the "
-            "shadows; the total ink must stay under the ink limit the press or paper takes.</p>\n";
+    html +=
+        "<p>The inks the profile prints for neutral greys, from black (L* 0) to paper white "
+        "(L* 100). The colorimetric table B2A1 is used to reproduce colours exactly, the "
+        "perceptual table B2A0 for photographs. Black (K) should take over smoothly in the "
+        "shadows; the total ink must stay under the ink limit the press or paper takes.</p>\n";
     html += figureImage("figure-separation", d.separationSvg,
                         "Cyan, magenta, yellow, black and total ink along the grey axis for "
                         "B2A1 and B2A0");
@@ -76,10 +78,11 @@ std::string separationSection(const ReportData& d) {
     html += limit > 0.0 ? "Ink limit the profile was made with (from its 'opz1' tag): <strong>" +
                               fixed(limit, 0) + " %</strong>."
                         : "The profile records no ink limit.";
-    html += " Every node of the colour-to-device tables is checked, not only the greys.</p>\n"
-            "<table class=\"grid\">\n<tr><th>table</th><th>highest total ink %</th><th>inks of "
-            "that node</th><th>against the limit</th></tr>\n" +
-            nodeInkRows(d.nodeInk, limit) + "</table>\n";
+    html +=
+        " Every node of the colour-to-device tables is checked, not only the greys.</p>\n"
+        "<table class=\"grid\">\n<tr><th>table</th><th>highest total ink %</th><th>inks of "
+        "that node</th><th>against the limit</th></tr>\n" +
+        nodeInkRows(d.nodeInk, limit) + "</table>\n";
     if (d.summary.hasBlackPoint) {
         html += "<p>Black point (the darkest colour the profile prints, relative to the paper): " +
                 labText(d.summary.blackLab);

@@ -19,10 +19,14 @@ std::string gridText(const std::vector<int>& grid) {
 
 std::string interpolationText(int code) {
     switch (code) {
-        case 0: return "tetrahedral";
-        case 1: return "Catmull-Rom cubic";
-        case 2: return "cubic B-spline";
-        default: return "not set";
+        case 0:
+            return "tetrahedral";
+        case 1:
+            return "Catmull-Rom cubic";
+        case 2:
+            return "cubic B-spline";
+        default:
+            return "not set";
     }
 }
 
@@ -44,22 +48,23 @@ std::string separationRows(const SeparationParams& s) {
                                   "printed with black instead");
     rows += row("Maximum black",
                 s.maxK < 0.0 ? "not set" : perMille(s.maxK) + " black in the darkest neutral");
-    rows += row("Black width",
-                s.kLength < 0.0 ? "not set"
-                                : perMille(s.kLength) +
-                                      " \u2014 how far black reaches from the shadows towards "
-                                      "the paper (0 % shadows only, 100 % up to white)");
-    rows += row("Black in dark colours",
-                s.kOptimize < 0.0 ? "not set"
-                                  : "black replaces " + perMille(s.kOptimize) +
-                                        " of the coloured inks of dark colours");
+    rows += row("Black width", s.kLength < 0.0
+                                   ? "not set"
+                                   : perMille(s.kLength) +
+                                         " \u2014 how far black reaches from the shadows towards "
+                                         "the paper (0 % shadows only, 100 % up to white)");
+    rows += row("Black in dark colours", s.kOptimize < 0.0
+                                             ? "not set"
+                                             : "black replaces " + perMille(s.kOptimize) +
+                                                   " of the coloured inks of dark colours");
     rows += row("Neutral tolerance",
                 s.chromaTolerance < 0.0
                     ? "not set (0.5 chroma units)"
                     : fixed(s.neutralTolerance(), 2) +
                           " chroma units \u2014 colours this close to grey are treated as grey");
     rows += row("Separation smoothing",
-                s.smoothing < 0 ? "not set" : std::to_string(s.smoothing) + " (0 none \u2026 10 strongest)");
+                s.smoothing < 0 ? "not set"
+                                : std::to_string(s.smoothing) + " (0 none \u2026 10 strongest)");
     rows += row("Separation interpolation", interpolationText(s.interpolation));
     return rows;
 }
@@ -87,12 +92,15 @@ std::string profileRows(const ProfileParams& p, bool rgb) {
 
 std::string printerKindText(PrinterKind kind, const std::string& colourSpace) {
     switch (kind) {
-        case PrinterKind::Cmyk: return "CMYK printer";
-        case PrinterKind::Rgb: return "RGB printer (device values R, G, B)";
+        case PrinterKind::Cmyk:
+            return "CMYK printer";
+        case PrinterKind::Rgb:
+            return "RGB printer (device values R, G, B)";
         case PrinterKind::RgbAsCmyk:
             return "RGB printer, written as CMYK: its 'xspc' tag says the C, M and Y axes are "
                    "inverted R, G and B (C = 100 % \u2212 R) and K is not used";
-        case PrinterKind::Other: break;
+        case PrinterKind::Other:
+            break;
     }
     return colourSpace + " device";
 }
@@ -118,8 +126,9 @@ std::string summarySection(const ReportData& d) {
     }
     html += "</table>\n<h3>How it was made</h3>\n";
     if (!s.hasSeparationParams && !s.hasProfileParams) {
-        html += "<p>The profile carries no making parameters (no readable 'opz0' and 'opz1' "
-                "tags): it was not made by gamutforge.</p>\n";
+        html +=
+            "<p>The profile carries no making parameters (no readable 'opz0' and 'opz1' "
+            "tags): it was not made by gamutforge.</p>\n";
     }
     if (s.hasSeparationParams) {
         html += "<h4>Separation (the 'opz1' tag)</h4>\n<table class=\"facts\">\n" +

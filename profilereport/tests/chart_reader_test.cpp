@@ -64,8 +64,8 @@ TEST(ChartReader, IntegratesSpectraUnderD50) {
     EXPECT_NEAR(chart.patches[3].xyz[1], 92.0, 1e-9);
 
     // Tab-separated CGATS.17 with SAMPLE_NAME and SPECTRAL_NM columns in 0..1.
-    ASSERT_TRUE(read(sourceFile("gamutforge/measurement/tests/data/spectral_cgats.txt"), chart,
-                     error))
+    ASSERT_TRUE(
+        read(sourceFile("gamutforge/measurement/tests/data/spectral_cgats.txt"), chart, error))
         << error;
     EXPECT_EQ(chart.space, DeviceSpace::Rgb);
     EXPECT_EQ(chart.spectralBands, 36);
@@ -80,8 +80,9 @@ TEST(ChartReader, IntegratesSpectraUnderD50) {
 // What lcms2's reader cannot take as it stands, and what a report refuses.
 TEST(ChartReader, PreparesOrRefusesWhatLcmsCannotRead) {
     TempFolder folder("chart");
-    const std::string head = "CTI3\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME RGB_R RGB_G RGB_B "
-                             "XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n";
+    const std::string head =
+        "CTI3\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME RGB_R RGB_G RGB_B "
+        "XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\n";
     const struct {
         const char* name;
         std::string text;

@@ -12,9 +12,10 @@ bool runGamutforge(const TempFolder& folder, int stage, const std::string& chart
                    const std::string& extraJobLines) {
     const std::string dir = folder.dir().string() + "/";
     const std::string job = profileName + ".job";
-    folder.write(job, "STAGE=" + std::to_string(stage) + "\nINPUT_PATH=" + chartFolder + "\nINPUT_NAME=" + chartName +
-                          "\nOUTPUT_PATH=" + dir + "\nOUTPUT_NAME=" + profileName +
-                          "\nTMP_PATH=" + dir + "\nICC_PATH=" + dir + "\n" + extraJobLines);
+    folder.write(job, "STAGE=" + std::to_string(stage) + "\nINPUT_PATH=" + chartFolder +
+                          "\nINPUT_NAME=" + chartName + "\nOUTPUT_PATH=" + dir +
+                          "\nOUTPUT_NAME=" + profileName + "\nTMP_PATH=" + dir +
+                          "\nICC_PATH=" + dir + "\n" + extraJobLines);
     const CommandResult r = runCommand(GAMUTFORGE_BIN, {folder.path(job)}, folder.dir().string());
     return r.exitStatus == 0;
 }

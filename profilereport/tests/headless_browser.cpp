@@ -31,28 +31,35 @@ bool runChromium(const std::vector<std::string>& extra, const std::string& pageP
     // fails to resolve and any connection would go to a closed loopback
     // port, so nothing leaves the machine. A D-Bus address that leads
     // nowhere keeps Chromium from giving up on a missing session bus.
-    std::vector<std::string> args{"120", "chromium", "--headless", "--no-sandbox",
-                                  "--disable-gpu", "--hide-scrollbars", "--no-first-run",
-                                  "--disable-background-networking", "--disable-component-update",
-                                  "--disable-sync", "--disable-default-apps",
-                                  "--disable-extensions", "--no-default-browser-check",
+    std::vector<std::string> args{"120",
+                                  "chromium",
+                                  "--headless",
+                                  "--no-sandbox",
+                                  "--disable-gpu",
+                                  "--hide-scrollbars",
+                                  "--no-first-run",
+                                  "--disable-background-networking",
+                                  "--disable-component-update",
+                                  "--disable-sync",
+                                  "--disable-default-apps",
+                                  "--disable-extensions",
+                                  "--no-default-browser-check",
                                   "--disable-domain-reliability",
                                   "--disable-client-side-phishing-detection",
                                   "--host-resolver-rules=MAP * ~NOTFOUND",
-                                  "--proxy-server=127.0.0.1:9", "--force-device-scale-factor=1",
+                                  "--proxy-server=127.0.0.1:9",
+                                  "--force-device-scale-factor=1",
                                   "--virtual-time-budget=10000",
                                   "--user-data-dir=" + profile.dir().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back("file://" + pagePath);
-    const CommandResult r = runCommand(
-        "timeout", args, scratchFolder,
-        {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
-         "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent"});
+    const CommandResult r = runCommand("timeout", args, scratchFolder,
+                                       {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
+                                        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent"});
     output = r.standardOutput;
     if (r.exitStatus != 0) {
         error = "chromium failed (exit " + std::to_string(r.exitStatus) +
-                "; scripts/setup.sh installs it): " +
-                r.standardError.substr(0, 2000);
+                "; scripts/setup.sh installs it): " + r.standardError.substr(0, 2000);
         return false;
     }
     return true;

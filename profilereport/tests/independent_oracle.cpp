@@ -31,10 +31,10 @@ ExpectedAccuracy expectedAccuracy(const std::string& profilePath, const std::str
     const bool rgbProfile = cmsGetColorSpace(profile) == cmsSigRgbData;
     const cmsUInt32Number format = rgbProfile ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
     const cmsUInt32Number flags = cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE;
-    cmsHTRANSFORM toLab = cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, flags);
-    cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, format,
-                                                INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsHTRANSFORM toLab =
+        cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsHTRANSFORM toDevice =
+        cmsCreateTransform(lab, TYPE_Lab_DBL, profile, format, INTENT_RELATIVE_COLORIMETRIC, flags);
 
     const int rows = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
     const char* const cmykNames[] = {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"};

@@ -113,10 +113,11 @@ TEST_F(FograReport, StatisticsEqualAnIndependentComputation) {
         expectedAccuracy(profile(), kIccFolder + "FOGRA39L.ti3", false);
     ASSERT_EQ(expected.predicted.count, 1617u);
     expectStatistics(page, expected);
-    std::printf("FOGRA39L: prediction mean %.3f p95 %.3f max %.3f; round trip mean %.3f p95 %.3f "
-                "max %.3f\n",
-                expected.predicted.mean, expected.predicted.p95, expected.predicted.max,
-                expected.roundTrip.mean, expected.roundTrip.p95, expected.roundTrip.max);
+    std::printf(
+        "FOGRA39L: prediction mean %.3f p95 %.3f max %.3f; round trip mean %.3f p95 %.3f "
+        "max %.3f\n",
+        expected.predicted.mean, expected.predicted.p95, expected.predicted.max,
+        expected.roundTrip.mean, expected.roundTrip.p95, expected.roundTrip.max);
 }
 
 TEST_F(FograReport, NeutralAxisInksEqualB2A1ThroughLcms) {
@@ -187,7 +188,8 @@ TEST_F(FograReport, SummaryTellsTheMakingParametersInWords) {
     EXPECT_EQ(rowWith("Maximum black").rfind(text, 0), 0u);
     std::snprintf(text, sizeof text, "%.1f %%", key("LENK=") / 10.0);
     EXPECT_EQ(rowWith("Black width").rfind(text, 0), 0u);
-    EXPECT_EQ(rowWith("A2B1 table (device \u2192 colour)"), "17 \u00d7 17 \u00d7 17 \u00d7 17 nodes");
+    EXPECT_EQ(rowWith("A2B1 table (device \u2192 colour)"),
+              "17 \u00d7 17 \u00d7 17 \u00d7 17 nodes");
     EXPECT_EQ(rowWith("B2A1 table (colour \u2192 device)"), "33 \u00d7 33 \u00d7 33 nodes");
     EXPECT_EQ(rowWith("Printer"), "CMYK printer");
     EXPECT_EQ(rowWith("ICC version"), "4.3");
@@ -222,8 +224,8 @@ TEST_F(FograReport, RendersInChromiumWithEveryFigureDrawn) {
     TempFolder scratch("fogra-browser");
     PageLayout layout;
     std::string error;
-    ASSERT_TRUE(measureFigures(folder_->path("self.html"), 1280, scratch.dir().string(), layout,
-                               error))
+    ASSERT_TRUE(
+        measureFigures(folder_->path("self.html"), 1280, scratch.dir().string(), layout, error))
         << error;
     std::vector<std::string> ids;
     for (const FigureBox& box : layout.figures) {
@@ -374,11 +376,13 @@ TEST(HostileText, DescriptionAndPatchNamesCannotAddMarkup) {
                  "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z SAMPLE_NAME\n"
                  "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
                  "1 0 0 0 0 70.84 73.59 57.10 \"paper\"\n"
-                 "\"" + id + "\" 100 0 0 0 12.5 19.0 48.0 \"</td></tr><script>x()</script>\"\n"
-                 "3 0 100 0 0 30.0 16.0 22.0 \"m&amp;\"\nEND_DATA\n");
-    const CommandResult r = runReport(folder, {folder.path("hostile.icc"), "--measurements",
-                                               folder.path("hostile.ti3"), "-o",
-                                               folder.path("report.html")});
+                 "\"" +
+                     id +
+                     "\" 100 0 0 0 12.5 19.0 48.0 \"</td></tr><script>x()</script>\"\n"
+                     "3 0 100 0 0 30.0 16.0 22.0 \"m&amp;\"\nEND_DATA\n");
+    const CommandResult r =
+        runReport(folder, {folder.path("hostile.icc"), "--measurements", folder.path("hostile.ti3"),
+                           "-o", folder.path("report.html")});
     ASSERT_EQ(r.exitStatus, 0) << r.standardError;
     const ReportPageReader page(readWholeFile(folder.path("report.html")));
     ASSERT_TRUE(page.wellFormed()) << page.parseError();

@@ -13,9 +13,9 @@ ReportPageReader::ReportPageReader(const std::string& page) {
         parseError_ = "no parser";
         return;
     }
-    xmlDocPtr doc = xmlCtxtReadMemory(context, page.data(), static_cast<int>(page.size()),
-                                      "report.html", "UTF-8",
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc =
+        xmlCtxtReadMemory(context, page.data(), static_cast<int>(page.size()), "report.html",
+                          "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (doc == nullptr || !context->wellFormed) {
         const xmlError* e = xmlCtxtGetLastError(context);
         parseError_ = e != nullptr && e->message != nullptr

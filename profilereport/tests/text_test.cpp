@@ -19,17 +19,24 @@ TEST(TextUtf8, BytesOfAnyEncodingBecomeWellFormedText) {
         std::string text;
     } cases[] = {
         {"plain", "plain"},
-        {"caf\xc3\xa9", "caf\xc3\xa9"},                 // UTF-8 kept
-        {"caf\xe9", "caf\xc3\xa9"},                     // Latin-1 taken as such
-        {"a\x01" "b", "a\xef\xbf\xbd" "b"},             // control character replaced
-        {std::string("a\0b", 3), "a\xef\xbf\xbd" "b"},  // NUL too
-        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},               // overlong form is no UTF-8
+        {"caf\xc3\xa9", "caf\xc3\xa9"},  // UTF-8 kept
+        {"caf\xe9", "caf\xc3\xa9"},      // Latin-1 taken as such
+        {"a\x01"
+         "b",
+         "a\xef\xbf\xbd"
+         "b"},  // control character replaced
+        {std::string("a\0b", 3),
+         "a\xef\xbf\xbd"
+         "b"},                             // NUL too
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf"},  // overlong form is no UTF-8
         {"tab\tline\n", "tab\tline\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cleanUtf8(c.bytes), c.text) << c.bytes;
     }
-    EXPECT_EQ(utf8FromWide(L"\u0394E \U0001F600"), "\xce\x94" "E \xf0\x9f\x98\x80");
+    EXPECT_EQ(utf8FromWide(L"\u0394E \U0001F600"),
+              "\xce\x94"
+              "E \xf0\x9f\x98\x80");
     EXPECT_EQ(utf8FromWide(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xef\xbf\xbd");
 }
 
