@@ -127,6 +127,12 @@ bool readChart(LcmsSession& session, const std::string& path, Chart& chart, std:
         error = "cannot read the measurement file " + path;
         return false;
     }
+    return readChartText(session, std::move(text), path, chart, error);
+}
+
+bool readChartText(LcmsSession& session, std::string text, const std::string& path, Chart& chart,
+                   std::string& error) {
+    chart = Chart{};
     if (!prepareChartText(text, error)) {
         error = "the measurement file " + path + " is no CGATS chart: " + error;
         return false;

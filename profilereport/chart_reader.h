@@ -13,3 +13,8 @@ class LcmsSession;
 // False with `error` set when the file cannot be read or holds no chart of
 // device values and colorimetry.
 bool readChart(LcmsSession& session, const std::string& path, Chart& chart, std::string& error);
+
+// The same for the text of a measurement file; `name` stands for it in
+// messages.
+bool readChartText(LcmsSession& session, std::string text, const std::string& name, Chart& chart,
+                   std::string& error);
