@@ -38,6 +38,7 @@ span.swatch { display: inline-block; width: 34px; height: 22px; vertical-align: 
 span.swatch + span.swatch { border-left: none; }
 img.figure { display: block; max-width: 100%; height: auto; margin: 12px 0; }
 p.missing { color: #a00; }
+p.warning { background: #fff4e0; border-left: 4px solid #e09000; padding: 6px 10px; }
 span.volume { font-weight: 600; }
 code { background: #f3f3f3; padding: 0 3px; }
 )";

@@ -1,5 +1,6 @@
 #include "report_program.h"
 
+#include <filesystem>
 #include <ostream>
 
 #include "accuracy_histogram_figure.h"
@@ -71,6 +72,18 @@ bool collect(LcmsSession& session, const CommandLine& cl, OutputProfile& profile
     return true;
 }
 
+// A report written over one of its own inputs would destroy it.
+bool outputIsAnInput(const CommandLine& cl, std::string& error) {
+    for (const std::string* input : {&cl.profilePath, &cl.measurementsPath, &cl.referencePath}) {
+        std::error_code ignored;
+        if (!input->empty() && std::filesystem::equivalent(cl.outputPath, *input, ignored)) {
+            error = "the report " + cl.outputPath + " would replace the input file " + *input;
+            return true;
+        }
+    }
+    return false;
+}
+
 // A figure that cairo fails to draw leaves a note on the page instead.
 void drawFigures(ReportData& d, const SrgbPreview& preview) {
     if (d.hasChart) {
@@ -109,6 +122,10 @@ int runProfileReport(const std::vector<std::string>& arguments, std::ostream& ou
     if (!parseCommandLine(arguments, cl, error)) {
         err << "profilereport: " << error << "\n" << usageText();
         return kUsage;
+    }
+    if (outputIsAnInput(cl, error)) {
+        err << "profilereport: " << error << "\n";
+        return kRefused;
     }
     LcmsSession session;
     if (!session.valid()) {

@@ -1,5 +1,7 @@
 #include "summary_section.h"
 
+#include <algorithm>
+
 #include "html_text.h"
 #include "number_text.h"
 #include "page_elements.h"
@@ -124,7 +126,15 @@ std::string summarySection(const ReportData& d) {
     if (!s.copyright.empty()) {
         html += row("Copyright", s.copyright);
     }
-    html += "</table>\n<h3>How it was made</h3>\n";
+    html += "</table>\n";
+    if (!s.b2aGrid.empty() && *std::max_element(s.b2aGrid.begin(), s.b2aGrid.end()) <= 5) {
+        html +=
+            "<p class=\"warning\">The B2A1 table has no more than 5 nodes per axis: this "
+            "looks like an intermediate profile (gamutforge's stage-1 profile carries a "
+            "placeholder there). The round trip, the gamut and the separation below are "
+            "those of the placeholder, not of a finished profile.</p>\n";
+    }
+    html += "<h3>How it was made</h3>\n";
     if (!s.hasSeparationParams && !s.hasProfileParams) {
         html +=
             "<p>The profile carries no making parameters (no readable 'opz0' and 'opz1' "

@@ -302,6 +302,8 @@ TEST_F(RgbReport, StatisticsEqualAnIndependentComputationOnBothKindsOfProfile) {
             printerShown = printerShown || row.rfind(std::string("Printer") + c.printer, 0) == 0;
         }
         EXPECT_TRUE(printerShown) << c.printer;
+        // The stage-1 profile's B2A1 is a placeholder, and the page says so.
+        EXPECT_EQ(page.select("//*[@class='warning']").size(), c.inkAxes ? 1u : 0u);
         // No separation for an RGB printer: three figures, a sentence instead.
         EXPECT_EQ(page.select("//@src").size(), 3u);
         EXPECT_TRUE(page.select("//*[@data-stat='b2a1-L50-K']").empty());
@@ -340,6 +342,9 @@ TEST(BadInput, RefusedWithAMessageAndNothingLeftBehind) {
          1,
          "the reference profile " + folder.path("text.icc") + " is no ICC profile"},
         {{cmyk, "-o", folder.path("plain-file/report.html")}, 1, "cannot write"},
+        {{cmyk, "--measurements", folder.path("plain-file"), "-o", folder.path("plain-file")},
+         1,
+         "would replace the input file " + folder.path("plain-file")},
         {{cmyk}, 2, "no report file given (-o REPORT.html)\nusage: profilereport PROFILE"},
     };
     const std::string before = folder.listing();
@@ -351,6 +356,7 @@ TEST(BadInput, RefusedWithAMessageAndNothingLeftBehind) {
         EXPECT_TRUE(r.standardOutput.empty()) << r.standardOutput;
         EXPECT_EQ(folder.listing(), before) << c.message;
         EXPECT_EQ(readWholeFile(report), "older report");
+        EXPECT_EQ(readWholeFile(folder.path("plain-file")), "x");
     }
 }
 
