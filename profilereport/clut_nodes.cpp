@@ -7,6 +7,7 @@
 namespace {
 
 struct Sampling {
+    bool withValues = true;
     int inputs = 0;
     int tableOutputs = 0;
     std::vector<std::set<cmsUInt16Number>> positions;  // per input axis
@@ -18,7 +19,7 @@ int collect(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) {
     for (int i = 0; i < s->inputs; ++i) {
         s->positions[i].insert(in[i]);
     }
-    for (int o = 0; o < s->tableOutputs; ++o) {
+    for (int o = 0; s->withValues && o < s->tableOutputs; ++o) {
         s->raw.push_back(static_cast<float>(out[o]) / 65535.0f);
     }
     return 1;
@@ -26,7 +27,7 @@ int collect(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) {
 
 }  // namespace
 
-bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes) {
+bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes, bool withValues) {
     nodes = ClutNodes{};
     if (!cmsIsTag(profile, tag)) {
         return false;
@@ -43,6 +44,7 @@ bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes) {
         return false;
     }
     Sampling s;
+    s.withValues = withValues;
     s.inputs = static_cast<int>(cmsStageInputChannels(table));
     s.tableOutputs = static_cast<int>(cmsStageOutputChannels(table));
     s.positions.resize(static_cast<std::size_t>(s.inputs));
@@ -53,6 +55,9 @@ bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes) {
     }
     for (const auto& axis : s.positions) {
         nodes.gridPoints.push_back(static_cast<int>(axis.size()));
+    }
+    if (!withValues) {
+        return true;
     }
 
     // The stages after the table, evaluated on every node.

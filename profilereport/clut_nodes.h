@@ -14,5 +14,7 @@ struct ClutNodes {
 // The first table stage of the pipeline in `tag` (of type lut8, lut16,
 // lutAtoB or lutBtoA). Every node is passed through the stages after the
 // table (the output curves), so `values` are what the tag gives at the nodes.
-// False when the tag is missing or holds no table.
-bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes);
+// False when the tag is missing or holds no table. Without `withValues` only
+// the grid is read.
+bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes,
+                   bool withValues = true);

@@ -133,10 +133,10 @@ IccSummary readIccSummary(const OutputProfile& output) {
     s.hasSeparationParams = readSeparationParams(p, s.separationParams);
 
     ClutNodes nodes;
-    if (readClutNodes(p, cmsSigAToB1Tag, nodes)) {
+    if (readClutNodes(p, cmsSigAToB1Tag, nodes, false)) {
         s.a2bGrid = nodes.gridPoints;
     }
-    if (readClutNodes(p, cmsSigBToA1Tag, nodes)) {
+    if (readClutNodes(p, cmsSigBToA1Tag, nodes, false)) {
         s.b2aGrid = nodes.gridPoints;
     }
     return s;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times profilereport on the FOGRA39L press chart with an optimised build,
-# next to the gamutforge run that makes the profile, and prints wall time and
-# peak memory of each:
+# next to the gamutforge run that makes the profile, and prints wall time, CPU
+# time (user + system; on a busy machine the steadier figure) and peak memory
+# of each:
 #   gamutforge stage 123 (defaults), once;
 #   profilereport with --measurements, and with --measurements and a
 #   --reference profile, each the best of five runs.
@@ -28,17 +29,21 @@ ICC_PATH=$work/
 JOB
 
 measure() {  # measure LABEL RUNS COMMAND...: the fastest of RUNS runs
-  local label=$1 runs=$2 best="" stats seconds kilobytes peak=0
+  local label=$1 runs=$2 best="" cpu="" stats seconds user system kilobytes peak=0
   shift 2
   stats=$(mktemp)
   for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f '%e %M' -o "$stats" "$@" >/dev/null
-    read -r seconds kilobytes < "$stats"
-    if [[ -z "$best" ]] || (( $(echo "$seconds < $best" | bc -l) )); then best=$seconds; fi
+    /usr/bin/time -f '%e %U %S %M' -o "$stats" "$@" >/dev/null
+    read -r seconds user system kilobytes < "$stats"
+    if [[ -z "$best" ]] || (( $(echo "$seconds < $best" | bc -l) )); then
+      best=$seconds
+      cpu=$(echo "$user + $system" | bc -l)
+    fi
     (( kilobytes > peak )) && peak=$kilobytes
   done
   rm -f "$stats"
-  printf '%-44s %7.2f s  %7.1f MiB\n' "$label" "$best" "$(echo "$peak / 1024" | bc -l)"
+  printf '%-44s %6.2f s wall  %6.2f s CPU  %6.1f MiB\n' "$label" "$best" "$cpu" \
+    "$(echo "$peak / 1024" | bc -l)"
 }
 
 measure "gamutforge stage 123 (makes the profile)" 1 "$gamutforge" "$work/job.txt"
