@@ -13,6 +13,7 @@ packages=(
   icc-profiles-free libgs-common
   python3 time bc
   scdoc man-db groff-base lintian dpkg-dev
+  libcairo2-dev fonts-dejavu-core libxml2-dev chromium
 )
 
 missing=()

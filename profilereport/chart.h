@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+enum class DeviceSpace { Cmyk, Rgb };
+
+// One measured patch. Device values are fractions: CMYK percentages / 100,
+// RGB values / 255 (1 = white); XYZ keeps the chart's own scale.
+struct ChartPatch {
+    std::string id;    // clean UTF-8, as written
+    std::string name;  // clean UTF-8, empty when the chart has no name column
+    std::array<double, 4> device{};
+    std::array<double, 3> xyz{};
+};
+
+struct Chart {
+    DeviceSpace space = DeviceSpace::Cmyk;
+    std::string title;      // DESCRIPTOR, FILE_DESCRIPTOR or ORIGINATOR, clean UTF-8
+    std::string created;    // CREATED, clean UTF-8
+    int spectralBands = 0;  // > 0: XYZ computed from this many spectral columns
+    std::vector<ChartPatch> patches;
+};
+
+inline int deviceChannels(DeviceSpace space) {
+    return space == DeviceSpace::Cmyk ? 4 : 3;
+}

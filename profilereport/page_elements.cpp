@@ -1,0 +1,58 @@
+#include "page_elements.h"
+
+#include <cstdlib>
+
+#include "base64.h"
+#include "html_text.h"
+#include "number_text.h"
+#include "text_utf8.h"
+
+namespace {
+
+// The width cairo gave the SVG root ("900pt"), in CSS pixels one for one.
+std::string svgWidth(const std::string& svg) {
+    const std::size_t root = svg.find("<svg");
+    const std::size_t width = root == std::string::npos ? root : svg.find(" width=\"", root);
+    if (width == std::string::npos) {
+        return "800";
+    }
+    return fixed(std::strtod(svg.c_str() + width + 8, nullptr), 0);
+}
+
+}  // namespace
+
+std::string figureImage(const std::string& id, const std::string& svg, const std::string& alt) {
+    if (svg.empty()) {
+        return "<p class=\"missing\">This figure could not be drawn.</p>\n";
+    }
+    return "<img class=\"figure\" id=\"" + escapeHtml(id) + "\" width=\"" + svgWidth(svg) +
+           "\" alt=\"" + escapeHtml(alt) + "\" src=\"data:image/svg+xml;base64," +
+           base64Encode(svg) + "\" />\n";
+}
+
+std::string statCell(const std::string& key, double value, int decimals) {
+    return "<td class=\"num\" data-stat=\"" + escapeHtml(key) + "\" data-value=\"" + exact(value) +
+           "\">" + fixed(value, decimals) + "</td>";
+}
+
+std::string labText(const cmsCIELab& lab) {
+    return "L* " + fixed(lab.L, 1) + "\u2003a* " + fixed(lab.a, 1) + "\u2003b* " + fixed(lab.b, 1);
+}
+
+std::string fileName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string profileLabel(const std::string& path, const std::string& description) {
+    std::string name = fileName(path);
+    if (!description.empty() && description != name) {
+        name += " (\u201c" + description + "\u201d)";
+    }
+    return name;
+}
+
+std::string row(const std::string& label, const std::string& value) {
+    return "<tr><th>" + escapeHtml(cleanUtf8(label)) + "</th><td>" + escapeHtml(cleanUtf8(value)) +
+           "</td></tr>\n";
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+TEST(CommandLine, AcceptsTheDocumentedForms) {
+    const struct {
+        std::vector<std::string> args;
+        CommandLine expected;
+    } cases[] = {
+        {{"p.icc", "-o", "r.html"}, {"p.icc", "", "", "r.html"}},
+        {{"-o", "r.html", "p.icc", "--measurements", "c.ti3", "--reference", "ref.icc"},
+         {"p.icc", "c.ti3", "ref.icc", "r.html"}},
+        {{"p.icc", "--measurements=c.ti3", "--reference=ref.icc", "-o=r.html"},
+         {"p.icc", "c.ti3", "ref.icc", "r.html"}},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl;
+        std::string error;
+        ASSERT_TRUE(parseCommandLine(c.args, cl, error)) << error;
+        EXPECT_EQ(cl.profilePath, c.expected.profilePath);
+        EXPECT_EQ(cl.measurementsPath, c.expected.measurementsPath);
+        EXPECT_EQ(cl.referencePath, c.expected.referencePath);
+        EXPECT_EQ(cl.outputPath, c.expected.outputPath);
+    }
+}
+
+TEST(CommandLine, RefusesWhatIsNoReportRequest) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{}, "no profile given"},
+        {{"p.icc"}, "no report file given (-o REPORT.html)"},
+        {{"p.icc", "-o"}, "-o needs a value"},
+        {{"p.icc", "-o", "r.html", "--measurements"}, "--measurements needs a value"},
+        {{"p.icc", "-o="}, "-o needs a value"},
+        {{"p.icc", "q.icc", "-o", "r.html"}, "more than one profile given: q.icc"},
+        {{"p.icc", "-o", "a", "-o", "b"}, "-o given twice"},
+        {{"p.icc", "--colour", "x", "-o", "r.html"}, "unknown option --colour"},
+        {{"p.icc", "--measurementsX", "-o", "r.html"}, "unknown option --measurementsX"},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl;
+        std::string error;
+        EXPECT_FALSE(parseCommandLine(c.args, cl, error));
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_NE(usageText().find("profilereport PROFILE"), std::string::npos);
+}
