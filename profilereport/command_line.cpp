@@ -76,6 +76,7 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
 std::string usageText() {
     return "usage: profilereport PROFILE [--measurements CHART] [--reference PROFILE] "
            "-o REPORT.html\n"
+           "       profilereport --help | --version\n"
            "\n"
            "Writes one self-contained HTML page that shows what an ICC output profile is worth:\n"
            "  PROFILE               the printer profile to judge (needs A2B1 and B2A1 tables)\n"

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "gamut_slices_figure.h"
 #include "gamut_top_figure.h"
+#include "inkharbor_version.h"
 #include "lcms_session.h"
 #include "report_data.h"
 #include "report_page.h"
@@ -117,6 +118,14 @@ void drawFigures(ReportData& d, const SrgbPreview& preview) {
 
 int runProfileReport(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err) {
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        out << usageText();
+        return kWritten;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        out << "profilereport " INKHARBOR_VERSION "\n";
+        return kWritten;
+    }
     CommandLine cl;
     std::string error;
     if (!parseCommandLine(arguments, cl, error)) {

@@ -36,12 +36,19 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(VersionCase{GAMUTFORGE_BINARY, "gamutforge"},
                     VersionCase{MEDIAPROBE_BINARY, "mediaprobe"},
                     VersionCase{TABLEMEND_BINARY, "tablemend"},
-                    VersionCase{SIMULATOR_BINARY, "inkharbor-printer-simulator"}),
+                    VersionCase{SIMULATOR_BINARY, "inkharbor-printer-simulator"},
+                    VersionCase{PROFILEREPORT_BINARY, "profilereport"}),
     [](const testing::TestParamInfo<VersionCase>& info) {
         std::string name = info.param.name;
         std::erase(name, '-');
         return name;
     });
+
+TEST(ProfilereportHelp, IsTheUsageOnStandardOutput) {
+    const ProgramResult r = runProgram(PROFILEREPORT_BINARY, {"--help"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.standardOutput.rfind("usage: profilereport PROFILE", 0), 0u);
+}
 
 // mediaprobe writes its log beside itself when no -m is given, so it runs from
 // a private copy whose folder shows whether a log was written.
