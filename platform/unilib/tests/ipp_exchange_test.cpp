@@ -212,7 +212,7 @@ TEST_F(IppExchange, StatusesAndBrokenAnswersBecomeResults) {
              // printer-state-message announced as 65535 bytes, then a megabyte.
              std::string body = ipptest::answer(IPP_STATUS_OK, id);
              body.pop_back();  // end-of-attributes
-             body += std::string("\x04\x41\x00\x15printer-state-message\xff\xff", 26);
+             body += std::string("\x04\x41\x00\x15printer-state-message\xff\xff", 27);
              body += std::string(1 << 20, 'x');
              return ipptest::httpAnswer(200, body);
          },
