@@ -22,9 +22,12 @@ bus_answers() {
     org.freedesktop.DBus.GetId >/dev/null 2>&1
 }
 
+# Asks the bus whether Avahi is there; calling Avahi itself could make the bus
+# start the system's own avahi-daemon with its default configuration.
 avahi_answers() {
-  dbus-send --system --print-reply --dest=org.freedesktop.Avahi / \
-    org.freedesktop.Avahi.Server.GetVersionString >/dev/null 2>&1
+  dbus-send --system --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Avahi 2>/dev/null |
+    grep -q 'boolean true'
 }
 
 # Waits (bounded) until the check passes or the process is gone.
