@@ -269,6 +269,18 @@ HttpAnswerReader::State HttpAnswerReader::appendBody(std::string_view& rest, std
         return State::TooLarge;
     }
     try {
+        // Grown here rather than by append, in capacities that halve down
+        // from the limit: growth then never passes the limit, and the last
+        // move holds half the limit and the whole at once. (A string asked
+        // for less than twice its capacity takes twice anyway.)
+        if (body_.capacity() - body_.size() < count) {
+            const std::size_t wanted = std::max(body_.size() + count, 2 * body_.capacity());
+            std::size_t grown = maxBodyBytes_;
+            while (grown / 2 >= wanted) {
+                grown /= 2;
+            }
+            body_.reserve(grown);
+        }
         body_.append(rest.substr(0, count));
     } catch (...) {
         return State::TooLarge;

@@ -74,7 +74,9 @@ int IppPrinter::ask(IppMessage request, IppMessage& answer) {
         answer.reset();
         return UNILIB_MALFORMED_ANSWER;
     }
-    const ipp_status_t status = ippGetStatusCode(answer.get());
+    // Held as a number: a printer may send any 16-bit status, most of which
+    // ipp_status_t has no enumerator for.
+    const int status = static_cast<int>(ippGetStatusCode(answer.get()));
     if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
         return UNILIB_PRINTER_ASLEEP;  // what a printer in power saving answers
     }

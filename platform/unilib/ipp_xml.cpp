@@ -1,6 +1,8 @@
 #include "unilib/ipp_xml.h"
 
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 #include <string_view>
 
 #include "unilib/base64_text.h"
@@ -273,10 +275,14 @@ void Renderer::value(ipp_attribute_t* attr, ipp_tag_t type, int index, std::stri
             int y = 0;
             ipp_res_t units = IPP_RES_PER_INCH;
             const int x = ippGetResolution(attr, index, &y, &units);
+            // The units byte comes from the printer and may be outside the
+            // enumeration, so it is read as the number it is.
+            std::underlying_type_t<ipp_res_t> unit = 0;
+            std::memcpy(&unit, &units, sizeof unit);
             content = std::to_string(x) + 'x' + std::to_string(y) +
-                      (units == IPP_RES_PER_INCH ? "dpi"
-                       : units == IPP_RES_PER_CM ? "dpcm"
-                                                 : "");
+                      (unit == IPP_RES_PER_INCH ? "dpi"
+                       : unit == IPP_RES_PER_CM ? "dpcm"
+                                                : "");
             break;
         }
         case IPP_TAG_DATE: {
