@@ -11,9 +11,11 @@ namespace unilib {
 
 namespace {
 
-// libcups already refuses deeper nesting; this keeps the rendering's own
-// recursion bounded whatever it is handed.
-constexpr int kMaxDepth = 16;
+// Collections nested deeper are refused: this keeps the rendering's own
+// recursion bounded whatever libcups hands it.
+constexpr int kMaxNesting = 16;
+// Attributes of a group sit at this depth (indentation) in the document.
+constexpr int kAttributeDepth = 2;
 constexpr std::size_t kMaxNameBytes = 255;
 
 bool isNameStart(char c) {
@@ -176,7 +178,7 @@ IppXmlResult Renderer::document(ipp_t* answer, ipp_op_t operation) {
             openGroup(group);
             inGroup = true;
         }
-        if (!attribute(attr, 2)) {
+        if (!attribute(attr, kAttributeDepth)) {
             return malformed_ ? IppXmlResult::Malformed : IppXmlResult::TooLarge;
         }
     }
@@ -199,7 +201,7 @@ bool Renderer::attributes(ipp_t* message, int depth) {
 
 bool Renderer::attribute(ipp_attribute_t* attr, int depth) {
     const char* name = ippGetName(attr);
-    if (name == nullptr || !isXmlName(name) || depth > kMaxDepth) {
+    if (name == nullptr || !isXmlName(name) || depth - kAttributeDepth > kMaxNesting) {
         malformed_ = true;
         return false;
     }

@@ -112,6 +112,22 @@ TEST(IppXml, NamesThatCannotBeElementsAndOversizedDocumentsAreRefused) {
     std::string xml;
     EXPECT_EQ(unilib::renderIppXml(answer.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, 500, xml),
               unilib::IppXmlResult::TooLarge);
+
+    // Collections 16 deep are rendered, 17 deep are not.
+    for (const int depth : {16, 17}) {
+        unilib::IppMessage inner(ippNew());
+        ippAddInteger(inner.get(), IPP_TAG_ZERO, IPP_TAG_INTEGER, "x", 1);
+        for (int level = 1; level < depth; ++level) {
+            unilib::IppMessage outer(ippNew());
+            ippAddCollection(outer.get(), IPP_TAG_ZERO, "c", inner.get());
+            inner = std::move(outer);
+        }
+        unilib::IppMessage nested(ippNew());
+        ippAddCollection(nested.get(), IPP_TAG_PRINTER, "c", inner.get());
+        EXPECT_EQ(unilib::renderIppXml(nested.get(), IPP_OP_GET_PRINTER_ATTRIBUTES, 1 << 20, xml),
+                  depth == 16 ? unilib::IppXmlResult::Ok : unilib::IppXmlResult::Malformed)
+            << depth;
+    }
 }
 
 }  // namespace
