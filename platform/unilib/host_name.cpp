@@ -82,6 +82,21 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
+std::optional<std::pair<std::string, std::uint16_t>> splitAuthority(std::string_view authority,
+                                                                     std::uint16_t defaultPort) {
+    const std::size_t colon = authority.find(':');
+    std::pair<std::string, std::uint16_t> parts{std::string(authority.substr(0, colon)),
+                                                defaultPort};
+    if (colon != std::string_view::npos) {
+        const auto port = parsePort(authority.substr(colon + 1));
+        if (!port) {
+            return std::nullopt;
+        }
+        parts.second = *port;
+    }
+    return parts;
+}
+
 std::optional<std::string> resolveIpv4(const std::string& host) {
     if (isDottedIpv4(host)) {
         return host;

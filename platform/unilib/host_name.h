@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace unilib {
 
@@ -18,6 +19,11 @@ bool isHostName(std::string_view text);
 
 // A port number 1..65535 written as up to five digits.
 std::optional<std::uint16_t> parsePort(std::string_view text);
+
+// "HOST[:PORT]" split into the host (not checked) and the port, defaultPort
+// when none is written. Nothing when the port is not one.
+std::optional<std::pair<std::string, std::uint16_t>> splitAuthority(std::string_view authority,
+                                                                     std::uint16_t defaultPort);
 
 // The dotted IPv4 address a host stands for: a dotted address as it is, a
 // host name as the system resolves it (first IPv4 address). Nothing when the

@@ -57,8 +57,11 @@ std::optional<ProfileLocation> profileLocation(const std::string& url,
     if (!isUriPath(location.path, true)) {
         return std::nullopt;
     }
-    const std::size_t colon = authority.find(':');
-    const std::string host(authority.substr(0, colon));
+    const auto parts = splitAuthority(authority, 80);
+    if (!parts) {
+        return std::nullopt;
+    }
+    const std::string& host = parts->first;
     const bool sameName = host.size() == printerHost.size() &&
                           strcasecmp(host.c_str(), printerHost.c_str()) == 0;
     const bool sameAddress = isDottedIpv4(host) && host == printerIpv4;
@@ -66,13 +69,7 @@ std::optional<ProfileLocation> profileLocation(const std::string& url,
         return std::nullopt;
     }
     location.host = host;
-    if (colon != std::string_view::npos) {
-        const auto port = parsePort(authority.substr(colon + 1));
-        if (!port) {
-            return std::nullopt;
-        }
-        location.port = *port;
-    }
+    location.port = parts->second;
     return location;
 }
 

@@ -67,18 +67,12 @@ std::optional<IppAddress> parseIppAddress(const std::string& text) {
             return std::nullopt;
         }
     }
-    const std::size_t colon = authority.find(':');
-    address.host = std::string(authority.substr(0, colon));
-    if (!isDottedIpv4(address.host) && !isHostName(address.host)) {
+    const auto parts = splitAuthority(authority, kDefaultIppPort);
+    if (!parts || (!isDottedIpv4(parts->first) && !isHostName(parts->first))) {
         return std::nullopt;
     }
-    if (colon != std::string_view::npos) {
-        const auto port = parsePort(authority.substr(colon + 1));
-        if (!port) {
-            return std::nullopt;
-        }
-        address.port = *port;
-    }
+    address.host = parts->first;
+    address.port = parts->second;
     return address;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "unilib/base64_text.h"
+#include "unilib/xml_escape.h"
 
 namespace unilib {
 
@@ -77,30 +78,10 @@ bool isXmlText(std::string_view text) {
 
 void appendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                out += c;
+        if (const char* entity = xmlEscape(c)) {
+            out += entity;
+        } else {
+            out += c;
         }
     }
 }
