@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   icc-profiles-free libgs-common
   python3 time bc
-  libcups2-dev cups-ipp-utils avahi-daemon dbus-daemon dbus-bin
+  libcups2-dev cups-ipp-utils avahi-daemon dbus dbus-bin
 )
 
 missing=()
