@@ -14,6 +14,7 @@ packages=(
   python3 time bc
   scdoc man-db groff-base lintian dpkg-dev
   libcairo2-dev fonts-dejavu-core libxml2-dev chromium
+  libcups2-dev cups-ipp-utils avahi-daemon dbus dbus-bin
 )
 
 missing=()
@@ -35,6 +36,14 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 export DEBIAN_FRONTEND=noninteractive
+# Services in the list (avahi-daemon, the D-Bus bus) must not start on install:
+# the IPP tests start them themselves, configured to send nothing.
+policy=/usr/sbin/policy-rc.d
+if [[ ! -e $policy ]]; then
+  printf '#!/bin/sh\nexit 101\n' | "${as_root[@]}" tee "$policy" >/dev/null
+  "${as_root[@]}" chmod 755 "$policy"
+  trap 'rm -f "$log"; "${as_root[@]}" rm -f "$policy"' EXIT
+fi
 if ! { "${as_root[@]}" apt-get update -qq && \
        "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
   cat "$log" >&2

@@ -1,36 +1,8 @@
 #include "unilib/printer_address.h"
 
+#include "unilib/host_name.h"
+
 namespace unilib {
-
-namespace {
-
-bool isDottedIpv4(const std::string& text) {
-    int parts = 0;
-    std::size_t i = 0;
-    while (i <= text.size()) {
-        std::size_t digits = 0;
-        int value = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 4) {
-            value = value * 10 + (text[i] - '0');
-            ++digits;
-            ++i;
-        }
-        if (digits == 0 || digits > 3 || value > 255) {
-            return false;
-        }
-        ++parts;
-        if (i == text.size()) {
-            break;
-        }
-        if (text[i] != '.') {
-            return false;
-        }
-        ++i;
-    }
-    return parts == 4;
-}
-
-}  // namespace
 
 std::optional<PrinterAddress> parsePrinterAddress(const std::string& text) {
     PrinterAddress address;
@@ -40,21 +12,11 @@ std::optional<PrinterAddress> parsePrinterAddress(const std::string& text) {
         return std::nullopt;
     }
     if (colon != std::string::npos) {
-        const std::string port = text.substr(colon + 1);
-        if (port.empty() || port.size() > 5) {
+        const auto port = parsePort(std::string_view(text).substr(colon + 1));
+        if (!port) {
             return std::nullopt;
         }
-        long value = 0;
-        for (char c : port) {
-            if (c < '0' || c > '9') {
-                return std::nullopt;
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (value < 1 || value > 65535) {
-            return std::nullopt;
-        }
-        address.port = static_cast<std::uint16_t>(value);
+        address.port = *port;
     }
     return address;
 }

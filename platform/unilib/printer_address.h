@@ -13,7 +13,8 @@ struct PrinterAddress {
     std::uint16_t port = kDefaultPort;
 };
 
-// "a.b.c.d" or "a.b.c.d:port" (port 1..65535). Anything else, including
+// "a.b.c.d" or "a.b.c.d:port" (port 1..65535), the address written as the
+// socket layer accepts it (no leading zeros). Anything else, including
 // host names, is rejected: the text also goes into the request's Host line.
 std::optional<PrinterAddress> parsePrinterAddress(const std::string& text);
 

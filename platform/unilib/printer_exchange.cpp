@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "unilib/answer_reader.h"
+#include "unilib/socket_guard.h"
 
 namespace unilib {
 
@@ -11,26 +12,6 @@ namespace {
 constexpr int kReceivePieceBytes = 4096;
 constexpr int kHttpOk = 200;
 constexpr int kHttpServiceUnavailable = 503;  // the printer is asleep
-
-// Disconnects through the callback whenever a socket was made, whatever happened.
-class SocketGuard {
-  public:
-    explicit SocketGuard(UnilibDisconnectCallback disconnect) : disconnect_(disconnect) {}
-    ~SocketGuard() {
-        if (socket_ != UNILIB_NO_SOCKET) {
-            disconnect_(&socket_);
-        }
-    }
-    SocketGuard(const SocketGuard&) = delete;
-    SocketGuard& operator=(const SocketGuard&) = delete;
-
-    UnilibSocket* address() { return &socket_; }
-    UnilibSocket socket() const { return socket_; }
-
-  private:
-    UnilibDisconnectCallback disconnect_;
-    UnilibSocket socket_ = UNILIB_NO_SOCKET;
-};
 
 int resultOf(AnswerReader::State state) {
     switch (state) {

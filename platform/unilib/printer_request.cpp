@@ -1,5 +1,7 @@
 #include "unilib/printer_request.h"
 
+#include "unilib/xml_escape.h"
+
 namespace unilib {
 
 namespace {
@@ -8,38 +10,15 @@ namespace {
 bool appendAttributeValue(std::string& out, const std::string& value) {
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\t':
-                out += "&#9;";
-                break;
-            case '\n':
-                out += "&#10;";
-                break;
-            case '\r':
-                out += "&#13;";
-                break;
-            default:
-                if (byte < 0x20 || byte == 0x7f) {
-                    return false;
-                }
-                if (byte < 0x80) {
-                    out += c;
-                } else {
-                    out += static_cast<char>(0xc0 | (byte >> 6));
-                    out += static_cast<char>(0x80 | (byte & 0x3f));
-                }
+        if (const char* entity = xmlEscape(c)) {
+            out += entity;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            return false;
+        } else if (byte < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xc0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3f));
         }
     }
     return true;

@@ -2,9 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
+#include "unilib/host_name.h"
+#include "unilib/ipp_address.h"
+#include "unilib/ipp_printer.h"
 #include "unilib/printer_address.h"
 #include "unilib/printer_exchange.h"
 
@@ -12,6 +16,8 @@ struct UnilibContext {
     unilib::Connection connection;
     std::string model;
     std::string language;
+    // Set when the address asked for IPP; every call then goes to it.
+    std::unique_ptr<unilib::IppPrinter> ipp;
 };
 
 namespace {
@@ -73,6 +79,46 @@ unilib::PrinterRequest requestFor(UnilibHandle context, const char* operation) {
     return request;
 }
 
+bool speaksIpp(UnilibHandle context) {
+    return context != nullptr && context->ipp != nullptr;
+}
+
+using IppQuery = int (unilib::IppPrinter::*)(std::string&);
+
+int32_t ippQuery(UnilibHandle context, IppQuery question, char** buffer, int32_t* length) {
+    if (buffer == nullptr || length == nullptr) {
+        return UNILIB_INVALID_ARGUMENT;
+    }
+    try {
+        std::string answer;
+        const int result = (context->ipp.get()->*question)(answer);
+        return result == UNILIB_OK ? handOver(answer, buffer, length) : result;
+    } catch (...) {
+        return UNILIB_OUT_OF_MEMORY;
+    }
+}
+
+// The context of an "ipp://" address: the host is resolved once, here.
+UnilibContext* ippContext(const std::string& ip, const std::string& language,
+                          const unilib::Connection& callbacks) {
+    const auto address = unilib::parseIppAddress(ip);
+    if (!address) {
+        return nullptr;
+    }
+    const auto ipv4 = unilib::resolveIpv4(address->host);
+    if (!ipv4) {
+        return nullptr;
+    }
+    unilib::Connection connection = callbacks;
+    connection.host = *ipv4;
+    connection.port = address->port;
+    auto made = std::make_unique<UnilibContext>();
+    made->connection = connection;
+    made->language = language;
+    made->ipp = std::make_unique<unilib::IppPrinter>(*address, connection, language);
+    return made.release();
+}
+
 int32_t query(UnilibHandle context, const char* operation, char** buffer, int32_t* length) {
     if (buffer == nullptr || length == nullptr) {
         return UNILIB_INVALID_ARGUMENT;
@@ -97,6 +143,18 @@ int32_t createContext(const char* ip, const char* model, const char* language,
         return UNILIB_INVALID_ARGUMENT;
     }
     try {
+        if (unilib::isIppAddress(ip)) {
+            const unilib::Connection callbacks{"",   0,          configuredTimeoutSeconds(),
+                                               connect, disconnect, send,
+                                               receive};
+            UnilibContext* made = ippContext(ip, language, callbacks);
+            if (made == nullptr) {
+                return UNILIB_INVALID_ARGUMENT;
+            }
+            made->model = model;
+            *context = made;
+            return UNILIB_OK;
+        }
         const auto address = unilib::parsePrinterAddress(ip);
         if (!address) {
             return UNILIB_INVALID_ARGUMENT;
@@ -134,6 +192,9 @@ int32_t getLibVersion(char** text, int32_t* length) {
 
 int32_t prepareToPrint(UnilibHandle context) {
     try {
+        if (speaksIpp(context)) {
+            return context->ipp->prepareToPrint();
+        }
         return perform(context, requestFor(context, "PREPARE-TO-PRINT"), nullptr, nullptr);
     } catch (...) {
         return UNILIB_OUT_OF_MEMORY;
@@ -142,6 +203,9 @@ int32_t prepareToPrint(UnilibHandle context) {
 
 int32_t wakePrinter(UnilibHandle context) {
     try {
+        if (speaksIpp(context)) {
+            return context->ipp->wake();
+        }
         return perform(context, requestFor(context, "WAKE-PRINTER"), nullptr, nullptr);
     } catch (...) {
         return UNILIB_OUT_OF_MEMORY;
@@ -149,18 +213,30 @@ int32_t wakePrinter(UnilibHandle context) {
 }
 
 int32_t getPrinterStatus(UnilibHandle context, char** buffer, int32_t* length) {
+    if (speaksIpp(context)) {
+        return ippQuery(context, &unilib::IppPrinter::printerStatus, buffer, length);
+    }
     return query(context, "GET-PRINTER-STATUS", buffer, length);
 }
 
 int32_t getMediaStatus(UnilibHandle context, char** buffer, int32_t* length) {
+    if (speaksIpp(context)) {
+        return ippQuery(context, &unilib::IppPrinter::mediaStatus, buffer, length);
+    }
     return query(context, "GET-MEDIA-STATUS", buffer, length);
 }
 
 int32_t getInkSystemStatus(UnilibHandle context, char** buffer, int32_t* length) {
+    if (speaksIpp(context)) {
+        return ippQuery(context, &unilib::IppPrinter::inkSystemStatus, buffer, length);
+    }
     return query(context, "GET-INK-SYSTEM-STATUS", buffer, length);
 }
 
 int32_t getMediaInformationCounter(UnilibHandle context, char** buffer, int32_t* length) {
+    if (speaksIpp(context)) {
+        return ippQuery(context, &unilib::IppPrinter::mediaInformationCounter, buffer, length);
+    }
     return query(context, "GET-MEDIA-INFORMATION-COUNTER", buffer, length);
 }
 
@@ -168,6 +244,9 @@ int32_t getMediaInformation(UnilibHandle context, int32_t reserved, char** buffe
                             int32_t* length) {
     if (reserved != 0) {
         return UNILIB_INVALID_ARGUMENT;
+    }
+    if (speaksIpp(context)) {
+        return ippQuery(context, &unilib::IppPrinter::mediaInformation, buffer, length);
     }
     return query(context, "GET-MEDIA-INFORMATION", buffer, length);
 }
@@ -177,6 +256,9 @@ int32_t getFolderCapability(UnilibHandle context, char** buffer, int32_t* length
     if (context == nullptr || buffer == nullptr || length == nullptr || folder == nullptr ||
         language == nullptr) {
         return UNILIB_INVALID_ARGUMENT;
+    }
+    if (speaksIpp(context)) {
+        return UNILIB_NOT_SUPPORTED;  // IPP has no folders
     }
     try {
         unilib::PrinterRequest request{
@@ -195,6 +277,11 @@ int32_t getIccProfile(UnilibHandle context, const char* mediaKey, const char* pa
         return UNILIB_INVALID_ARGUMENT;
     }
     try {
+        if (speaksIpp(context)) {
+            std::string envelope;
+            const int result = context->ipp->iccProfile(mediaKey, paperMode, envelope);
+            return result == UNILIB_OK ? handOver(envelope, buffer, length) : result;
+        }
         unilib::PrinterRequest request{"GET-PROFILE",
                                        {{"model", context->model},
                                         {"language", context->language},

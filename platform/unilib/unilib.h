@@ -39,10 +39,13 @@ enum {
     UNILIB_ANSWER_TOO_LARGE = -7,
     UNILIB_PRINTER_REFUSED = -8,
     UNILIB_OUT_OF_MEMORY = -9,
-    UNILIB_PRINTER_ASLEEP = -10
+    UNILIB_PRINTER_ASLEEP = -10,
+    UNILIB_NOT_SUPPORTED = -11  // the printer's protocol has no such request
 };
 
-// ip is "a.b.c.d" or "a.b.c.d:port"; ip, model and language are Latin-1 text.
+// ip is "a.b.c.d" or "a.b.c.d:port" for the printer protocol, or
+// "ipp://HOST[:PORT][/PATH]" for an IPP printer; ip, model and language are
+// Latin-1 text.
 int32_t createContext(const char* ip, const char* model, const char* language,
                       UnilibConnectCallback connect, UnilibDisconnectCallback disconnect,
                       UnilibSendCallback send, UnilibReceiveCallback receive,

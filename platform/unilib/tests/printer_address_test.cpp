@@ -25,6 +25,10 @@ TEST(PrinterAddress, TakesDottedAddressWithOptionalPort) {
         {"printer.local", false, "", 0},
         {"", false, "", 0},
         {"10.0.0.1\r\nX: y", false, "", 0},
+        // Leading zeros: the socket layer refuses them, and C reads them as octal.
+        {"127.0.0.01", false, "", 0},
+        {"010.0.0.1:80", false, "", 0},
+        {"ipp://127.0.0.1", false, "", 0},
     };
     for (const Case& c : cases) {
         const auto address = unilib::parsePrinterAddress(c.text);

@@ -1,0 +1,21 @@
+#include "unilib/profile_envelope.h"
+
+#include "unilib/base64_text.h"
+
+namespace unilib {
+
+std::string profileEnvelope(std::string_view outcome, std::string_view profile) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<SOAP-ENV:Body><GET-PROFILE-RESPONSE outcome=\"";
+    text += outcome;  // a fixed text of ours, nothing to escape
+    text += "\">";
+    if (!profile.empty()) {
+        text += "<ProfileContents>" + base64(profile) + "</ProfileContents>";
+    }
+    text += "</GET-PROFILE-RESPONSE></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
+    return text;
+}
+
+}  // namespace unilib
