@@ -3,9 +3,14 @@
 # even when it is told not to advertise itself: a D-Bus system bus and
 # avahi-daemon.
 #   scripts/ipp-services.sh start STATEFILE   starts whichever is not running
-#   scripts/ipp-services.sh stop STATEFILE    stops exactly what start started
-# STATEFILE records the process ids this script started; stop ends those and
-# nothing else. The avahi-daemon started here uses its own configuration:
+#   scripts/ipp-services.sh stop STATEFILE    stops exactly what start started,
+#                                             once no other test run uses it
+# Test runs (each a ctest process, the parent of this script) may overlap, e.g.
+# two build folders tested at once: a registry under /run, guarded by a lock,
+# lists the runs that use the services and the process ids this script started.
+# stop ends those only when the last run still alive leaves, and never anything
+# it did not start. STATEFILE's folder keeps this run's logs and avahi
+# configuration. The avahi-daemon started here uses its own configuration:
 # no interface allowed, publishing off, no wide-area or reflector traffic, so
 # it sends nothing anywhere.
 set -euo pipefail
@@ -16,6 +21,8 @@ if [[ $# -ne 2 || ( "$1" != start && "$1" != stop ) ]]; then
 fi
 action=$1
 state=$2
+registry=/run/inkharbor-ipp-services
+user=$PPID
 
 bus_answers() {
   dbus-send --system --print-reply --dest=org.freedesktop.DBus / \
@@ -56,14 +63,33 @@ stop_one() {
   kill -KILL "$pid" 2>/dev/null || true
 }
 
+# Runs still registered whose ctest process is gone (killed, crashed) no longer count.
+live_users() {
+  [[ -f $registry/users ]] || return 0
+  while read -r pid; do
+    [[ $pid != "$user" ]] && kill -0 "$pid" 2>/dev/null && echo "$pid"
+  done <"$registry/users"
+  return 0
+}
+
+mkdir -p "$registry"
+# Held until this script ends; the daemons it starts must not inherit it (9>&-),
+# or the lock would outlive the script.
+exec 9>"$registry/lock"
+flock 9
+
 if [[ $action == stop ]]; then
-  [[ -f "$state" ]] || exit 0
-  # Avahi first: it is a client of the bus.
-  for name in avahi-daemon dbus-daemon; do
-    while read -r started pid; do
-      [[ "$started" == "$name" ]] && stop_one "$name" "$pid"
-    done <"$state"
-  done
+  others=$(live_users)
+  printf '%s' "${others:+$others$'\n'}" >"$registry/users"
+  if [[ -z $others && -f $registry/started ]]; then
+    # Avahi first: it is a client of the bus.
+    for name in avahi-daemon dbus-daemon; do
+      while read -r started pid; do
+        [[ "$started" == "$name" ]] && stop_one "$name" "$pid"
+      done <"$registry/started"
+    done
+    rm -f "$registry/started"
+  fi
   rm -f "$state"
   exit 0
 fi
@@ -79,12 +105,14 @@ folder=$(dirname "$state")
 mkdir -p "$folder"
 : >"$state"
 log="$state.log"
+{ live_users; echo "$user"; } >"$registry/users.new"
+mv "$registry/users.new" "$registry/users"
 
 if ! bus_answers; then
   mkdir -p /run/dbus
-  dbus-daemon --system --nofork --nopidfile </dev/null >>"$log" 2>&1 &
+  dbus-daemon --system --nofork --nopidfile </dev/null >>"$log" 2>&1 9>&- &
   pid=$!
-  echo "dbus-daemon $pid" >>"$state"
+  echo "dbus-daemon $pid" >>"$registry/started"
   if ! wait_until bus_answers "$pid"; then
     echo "ipp-services: the D-Bus system bus did not start (see $log)" >&2
     exit 1
@@ -112,9 +140,9 @@ publish-domain=no
 enable-reflector=no
 CONF
   avahi-daemon -f "$config" --no-drop-root --no-chroot --no-rlimits --no-proc-title \
-    </dev/null >>"$log" 2>&1 &
+    </dev/null >>"$log" 2>&1 9>&- &
   pid=$!
-  echo "avahi-daemon $pid" >>"$state"
+  echo "avahi-daemon $pid" >>"$registry/started"
   if ! wait_until avahi_answers "$pid"; then
     echo "ipp-services: avahi-daemon did not start (see $log)" >&2
     exit 1
