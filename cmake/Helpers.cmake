@@ -1,13 +1,19 @@
-# inkharbor_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+# inkharbor_test(NAME SOURCES... LIBS ... [TIMEOUT SECONDS]): one GoogleTest executable
+# registered with CTest. CTest ends each of its tests that runs longer than TIMEOUT
+# seconds (default 120, far beyond what any of them needs on a busy machine), so a hang
+# fails the test; tests themselves never time anything.
 function(inkharbor_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "INKHARBOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "INKHARBOR_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # inkharbor_benchmark(NAME SOURCES... LIBS ...): one Google Benchmark executable (not a test).

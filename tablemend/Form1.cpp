@@ -81,7 +81,9 @@ Form1::Form1(QString folder, Clock clock, QWidget* parent)
 }
 
 void Form1::Form_Load(const QStringList& arguments) {
-    commandLine_ = arguments.isEmpty() ? QString() : arguments.join(QLatin1Char(' '));
+    // Whether there are arguments, not what they say: joined, a single empty
+    // argument would read as no command line at all.
+    commandLineMode_ = !arguments.isEmpty();
     centreOnScreen();
     if (commandLineMode()) {
         hide();

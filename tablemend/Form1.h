@@ -24,8 +24,9 @@ class Form1 : public QWidget {
 
     Form1(QString folder, Clock clock, QWidget* parent = nullptr);
 
-    // Start-up. With arguments the run happens here, hidden, and ended() is
-    // true afterwards; otherwise the run waits for the window's activation.
+    // Start-up. With arguments (any, empty ones included) the run happens
+    // here, hidden, and ended() is true afterwards; otherwise the run waits
+    // for the window's activation.
     void Form_Load(const QStringList& arguments);
     void Form_Activate();
     void Command1_Click();
@@ -47,7 +48,7 @@ class Form1 : public QWidget {
   private:
     friend class TestDrive;
 
-    bool commandLineMode() const { return !commandLine_.isNull(); }
+    bool commandLineMode() const { return commandLineMode_; }
     QString pathOf(const QString& name) const;
     void addLine(const QString& name, const dao::DaoError& error);
     void addFailure(const QString& name, const QString& description);
@@ -57,7 +58,7 @@ class Form1 : public QWidget {
     Clock clock_;
     dao::DBEngine engine_;
     CurrentErrorSetting currentError_;
-    QString commandLine_;  // null in interactive mode
+    bool commandLineMode_ = false;  // started with any argument, an empty one included
     bool runOnActivate_ = false;
     bool ended_ = false;
     int exitStatus_ = 0;

@@ -20,9 +20,17 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     // The unattended check shows no window and must also run where there is
-    // no display, e.g. from a service or a remote shell.
-    if (argc > 1 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    // no display, e.g. from a service or a remote shell. The window needs one:
+    // without, it would wait unseen for an OK nobody can press.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        if (argc <= 1) {
+            std::fputs(
+                "tablemend: no display to show the window on; give any argument "
+                "(e.g. \"tablemend check\") for the unattended check.\n",
+                stderr);
+            return 1;
+        }
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);

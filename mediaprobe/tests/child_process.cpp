@@ -1,22 +1,20 @@
 #include "child_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::vector<std::string> childEnvironment(const std::vector<std::string>& extra) {
     static const char* const kDropped[] = {
@@ -51,6 +49,14 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
+// In the child, before exec: ends it when the test process ends.
+void endWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) {
+        _exit(127);
+    }
+}
+
 std::string temporaryFile() {
     std::string pattern = "/tmp/mediaprobe-test-XXXXXX";
     const int fd = mkstemp(pattern.data());
@@ -62,8 +68,7 @@ std::string temporaryFile() {
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& folder,
-                         const std::vector<std::string>& extraEnvironment,
-                         std::chrono::milliseconds limit) {
+                         const std::vector<std::string>& extraEnvironment) {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> environment = childEnvironment(extraEnvironment);
@@ -73,9 +78,10 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     const std::string errPath = temporaryFile();
 
     ProcessResult result;
-    const auto start = Clock::now();
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        endWithParent(parent);
         const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
         dup2(out, STDOUT_FILENO);
@@ -87,20 +93,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         _exit(127);
     }
     int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            break;
-        }
-        if (Clock::now() - start > limit) {
-            result.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    result.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    if (!result.timedOut && WIFEXITED(status)) {
+    pid_t waited = -1;
+    do {
+        waited = pid > 0 ? waitpid(pid, &status, 0) : -1;
+    } while (waited < 0 && pid > 0 && errno == EINTR);
+    if (waited == pid && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     }
     result.out = readAll(outPath);
@@ -121,8 +118,10 @@ BackgroundProcess::BackgroundProcess(const std::string& program,
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         return;
     }
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        endWithParent(parent);
         dup2(pipeEnds[1], STDOUT_FILENO);
         execve(program.c_str(), argvPointers.data(), environmentPointers.data());
         _exit(127);
@@ -141,17 +140,16 @@ BackgroundProcess::~BackgroundProcess() {
     }
 }
 
-std::string BackgroundProcess::firstLine(std::chrono::milliseconds limit) {
+std::string BackgroundProcess::firstLine() {
     std::string line;
-    const auto deadline = Clock::now() + limit;
-    while (output_ >= 0 && Clock::now() < deadline) {
-        pollfd watch{output_, POLLIN, 0};
-        if (poll(&watch, 1, 50) <= 0) {
+    while (output_ >= 0) {
+        char c = 0;
+        const ssize_t got = read(output_, &c, 1);
+        if (got < 0 && errno == EINTR) {
             continue;
         }
-        char c = 0;
-        if (read(output_, &c, 1) != 1) {
-            break;
+        if (got <= 0) {
+            return {};
         }
         if (c == '\n') {
             return line;

@@ -2,27 +2,26 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 // Starting the programs under test as real processes.
 
+// Children started here end with the test process: a test that CTest ends
+// for running past its TIMEOUT leaves nothing running behind.
+
 struct ProcessResult {
     int exitCode = -1;  // -1 when it did not end by itself
-    bool timedOut = false;
     std::string out;
     std::string err;
-    std::chrono::milliseconds elapsed{0};
 };
 
 // Runs program with args in folder (empty: the current one), with the test's
 // environment minus the variables that change what the programs print, plus
-// extraEnvironment ("NAME=value"). A program still running after limit is killed.
+// extraEnvironment ("NAME=value"), and waits for it to end.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& folder,
-                         const std::vector<std::string>& extraEnvironment,
-                         std::chrono::milliseconds limit);
+                         const std::vector<std::string>& extraEnvironment);
 
 // A program left running while the test works, ended when this goes away.
 class BackgroundProcess {
@@ -32,8 +31,8 @@ class BackgroundProcess {
     BackgroundProcess(const BackgroundProcess&) = delete;
     BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
-    // The first line the program printed, or empty when none came in time.
-    std::string firstLine(std::chrono::milliseconds limit);
+    // The first line the program printed, or empty when it ended without one.
+    std::string firstLine();
 
   private:
     pid_t pid_ = -1;

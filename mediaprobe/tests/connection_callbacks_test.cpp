@@ -4,12 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "refusing_port.h"
 
 namespace {
 
@@ -50,7 +53,8 @@ long timeoutMs(UnilibSocket socket, int option) {
     return value.tv_sec * 1000 + value.tv_usec / 1000;
 }
 
-// A connection whose printer side has been reset.
+// A connection whose printer side has been reset; returns once the reset has
+// arrived.
 UnilibSocket connectionResetByPeer(Listener& listener) {
     UnilibSocket socket = UNILIB_NO_SOCKET;
     EXPECT_EQ(fnCbIO_Connect(&socket, "127.0.0.1", listener.port(), nullptr, 1, 1), 1);
@@ -58,7 +62,8 @@ UnilibSocket connectionResetByPeer(Listener& listener) {
     linger abort{1, 0};
     setsockopt(server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     close(server);
-    usleep(50 * 1000);
+    pollfd reset{static_cast<int>(socket), POLLIN, 0};
+    EXPECT_EQ(poll(&reset, 1, -1), 1);
     return socket;
 }
 
@@ -100,14 +105,10 @@ TEST(ConnectionCallbacks, ConnectSetsTimeOutsAndExchangesBytes) {
 }
 
 TEST(ConnectionCallbacks, ConnectFailureReportsTheErrorCode) {
-    int32_t port = 0;
-    {
-        Listener closedAgain;
-        port = closedAgain.port();
-    }
+    const RefusingPort refusing;
     UnilibSocket socket = UNILIB_NO_SOCKET;
     testing::internal::CaptureStdout();
-    const int32_t result = fnCbIO_Connect(&socket, "127.0.0.1", port, nullptr, 1, 1);
+    const int32_t result = fnCbIO_Connect(&socket, "127.0.0.1", refusing.port(), nullptr, 1, 1);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "connect failed with error: " + std::to_string(ECONNREFUSED) + "\n");

@@ -17,13 +17,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 
 const std::string kFixtures = SIMULATOR_FIXTURES;
 const std::string kRgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
 const std::string kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 const std::string kConnected = "WinSock OK\nUniLib Version: 1.0.0 \nContext Created \n";
-const milliseconds kRunLimit{20000};
+// The simulator's longest lifetime: longer than the test's TIMEOUT, so that
+// CTest ends a hanging test before a simulator could stop under a running one.
+const char* const kSimulatorLifetimeMs = "600000";
 
 std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -78,20 +79,28 @@ class Mediaprobe : public ::testing::Test {
     std::string requests() const { return contents(sim_ / "requests.log"); }
 
     void startPrinter(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {
-            "--port",        "0",         "--fixtures",        kFixtures,
-            "--profile",     kRgbProfile, "--request-log",     (sim_ / "requests.log").string(),
-            "--lifetime-ms", "30000",     "--max-connections", "8"};
+        std::vector<std::string> args = {"--port",
+                                         "0",
+                                         "--fixtures",
+                                         kFixtures,
+                                         "--profile",
+                                         kRgbProfile,
+                                         "--request-log",
+                                         (sim_ / "requests.log").string(),
+                                         "--lifetime-ms",
+                                         kSimulatorLifetimeMs,
+                                         "--max-connections",
+                                         "8"};
         args.insert(args.end(), extra.begin(), extra.end());
         simulator_ = std::make_unique<BackgroundProcess>(SIMULATOR_BINARY, args);
-        const std::string line = simulator_->firstLine(milliseconds(10000));
+        const std::string line = simulator_->firstLine();
         ASSERT_EQ(line.rfind("listening on 127.0.0.1:", 0), 0u) << line;
         ip_ = line.substr(std::string("listening on ").size());
     }
 
     ProcessResult run(const std::vector<std::string>& args,
                       const std::vector<std::string>& environment = {}) {
-        return runProcess(program().string(), args, work_.string(), environment, kRunLimit);
+        return runProcess(program().string(), args, work_.string(), environment);
     }
 
     fs::path root_, work_, sim_;
@@ -383,8 +392,10 @@ TEST_F(Mediaprobe, ProfileAnswersThatCarryNoProfile) {
     }
 }
 
-// Hostile or broken printers: each gives the failure message and exit code 1
-// well within the time-out, and nothing is written.
+// Hostile or broken printers: each gives the failure message and exit code 1,
+// and nothing is written. The answers that never end (stalling, trickling)
+// end only through the one-second request time-out; were it not kept, the run
+// would outlast the test's TIMEOUT.
 TEST_F(Mediaprobe, HostileAnswersFailWithinTheTimeOut) {
     const std::string bomb = [] {
         std::string text = "<?xml version=\"1.0\"?><!DOCTYPE b [<!ENTITY a \"" +
@@ -459,9 +470,7 @@ TEST_F(Mediaprobe, HostileAnswersFailWithinTheTimeOut) {
         startPrinter(c.printer);
         const ProcessResult result =
             run({c.flag, "-ip", ip_, "-o", out(), "-p", "LF 2500"}, {"UNILIB_TIMEOUT_SECONDS=1"});
-        EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_LT(result.elapsed, milliseconds(10000));
         const int command = std::string(c.flag) == "-getprofile"          ? 8
                             : std::string(c.flag) == "-getmediainfocount" ? 7
                             : std::string(c.flag) == "-getfoldercap"      ? 5

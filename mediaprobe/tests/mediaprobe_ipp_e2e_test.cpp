@@ -26,14 +26,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 using Lines = std::map<std::string, std::string>;
 
 const std::string kRgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
 const std::string kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 const std::string kConnected = "WinSock OK\nUniLib Version: 1.0.0 \nContext Created \n";
-// Only a guard against a hang; the ctest time-out bounds the whole test.
-const milliseconds kRunLimit{60000};
 
 // The attributes each action asks for (the library's README lists them).
 const std::vector<std::string> kStatusAttributes = {
@@ -221,7 +218,7 @@ class MediaprobeIpp : public ::testing::Test {
 
     ProcessResult run(std::vector<std::string> args) {
         args.insert(args.end(), {"-ip", ip_, "-p", "LF 2500"});
-        return runProcess(program().string(), args, work_.string(), {}, kRunLimit);
+        return runProcess(program().string(), args, work_.string(), {});
     }
 
     // What ipptool reports for Get-Printer-Attributes with these attributes.
@@ -237,7 +234,7 @@ class MediaprobeIpp : public ::testing::Test {
                         " ATTR uri printer-uri $uri\n ATTR keyword requested-attributes " +
                             list + "\n STATUS successful-ok\n}\n");
         const ProcessResult result =
-            runProcess("/usr/bin/ipptool", {"-tv", ip_, test.string()}, "", {}, kRunLimit);
+            runProcess("/usr/bin/ipptool", {"-tv", ip_, test.string()}, "", {});
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         Lines lines;
         const std::regex line(R"(^        ([a-z0-9-]+) \(([^)]*)\) = (.*)$)");
@@ -505,7 +502,6 @@ TEST_F(MediaprobeIpp, BrokenAndHostileAnswersFailWithNothingWritten) {
         const bool writes = flag != "-prepare";
         const ProcessResult result =
             writes ? run({c.flag, "-o", out(), "-k", "M001", "-a", "P1"}) : run({c.flag});
-        EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, 1);
         const int command = flag == "-getstatus"          ? 3
                             : flag == "-getdatversion"    ? 4

@@ -1,12 +1,25 @@
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTextStream>
 #include <filesystem>
+
+namespace {
+
+// Ends with the test: a window left behind by a test that CTest ended would
+// wait for ever.
+class ChildProcess : public QProcess {
+  protected:
+    void setupChildProcess() override { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
+
+}  // namespace
 
 ProgramFolder::ProgramFolder() {
     std::filesystem::copy_file(TABLEMEND_BINARY, folder_.file("tablemend"));
@@ -29,7 +42,7 @@ ProgramFolder::Run ProgramFolder::run(const QStringList& arguments,
             env.insert(it.key(), it.value());
         }
     }
-    QProcess process;
+    ChildProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(QString::fromStdString(folder_.path().string()));
     const QString program = path("tablemend");
@@ -38,12 +51,10 @@ ProgramFolder::Run ProgramFolder::run(const QStringList& arguments,
     } else {
         process.start("/bin/bash", QStringList{"-c", wrapper, program} + arguments);
     }
+    // No limit of its own: a run that never ends is ended with the test by
+    // CTest's TIMEOUT.
     Run result;
-    result.finished = process.waitForFinished(180000);
-    if (!result.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
+    result.finished = process.waitForFinished(-1);
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return result;

@@ -20,7 +20,7 @@ class ProgramFolder {
     std::vector<std::string> names() const { return folder_.names(); }
 
     struct Run {
-        bool finished = false;
+        bool finished = false;  // started and ended (by itself or by a crash)
         int exitCode = -1;
         QString errors;  // the program's error stream
     };

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "ProgramRun.h"
+#include "SqlPeer.h"
 
 using daotest::queryInt;
 using daotest::queryInts;
@@ -192,6 +193,69 @@ TEST(TablemendCommandLine, ChecksHiddenAndStopsAtTheFirstFailure) {
         EXPECT_EQ(folder.currentError(), QVariant(QString(c.currentError)));
         EXPECT_EQ(readBytes(folder.file("code.mdb")), before) << "a check must not rewrite";
     }
+}
+
+// Any argument, an empty one included, selects the check; the window, which
+// waits for a person's OK, refuses to start where nobody could see it.
+TEST(TablemendCommandLine, AnyArgumentChecksAndTheWindowNeedsADisplay) {
+    const QMap<QString, QString> noDisplay{
+        {"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        bool checked;
+    } cases[] = {
+        {{""}, 0, true},
+        {{"", ""}, 0, true},
+        {{}, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.size());
+        ProgramFolder folder;
+        makeCodeDatabase(folder.file("code.mdb"), 10);
+        // Room to compact: a repair would rewrite the file, a check does not.
+        runSql(folder.file("code.mdb"), "DELETE FROM report");
+        const std::string before = readBytes(folder.file("code.mdb"));
+
+        const ProgramFolder::Run run = folder.run(c.arguments, noDisplay);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+        EXPECT_EQ(readBytes(folder.file("code.mdb")), before);
+        if (c.checked) {
+            EXPECT_EQ(folder.currentError(), QVariant(QString("")));
+        } else {
+            EXPECT_TRUE(folder.currentError().isNull());
+            EXPECT_TRUE(run.errors.contains("no display")) << run.errors.toStdString();
+        }
+    }
+}
+
+// Another program is in the middle of a write transaction on "code.mdb" and
+// keeps it open past the repair's wait: the window lists the database as in
+// use and leaves it alone, and the program's commit afterwards stands.
+TEST(TablemendWindow, ADatabaseAnotherProgramKeepsBusyIsListedAndLeftAlone) {
+    ProgramFolder folder;
+    const std::string code = folder.file("code.mdb");
+    makeCodeDatabase(code, 10);
+    makeSmallDatabase(folder.file("processp.mdb"));
+    daotest::SqlPeer writer(code);
+    ASSERT_EQ(writer.run("BEGIN IMMEDIATE"), "ok");
+    ASSERT_EQ(writer.run("INSERT INTO settings VALUES ('written', 'meanwhile')"), "ok");
+    const std::string before = readBytes(code);
+
+    const QStringList state = folder.runInteractive();
+    EXPECT_EQ(
+        state.mid(0, 2),
+        (QStringList{"line: code.mdb - Error: The database is in use '" + folder.path("code.mdb") +
+                         "': another program keeps it busy. The file is left unchanged.",
+                     "line: processp.mdb - OK"}))
+        << state.join('\n').toStdString();
+    EXPECT_EQ(readBytes(code), before);
+
+    EXPECT_EQ(writer.run("COMMIT"), "ok");
+    writer.quit();
+    EXPECT_EQ(queryInt(code, "SELECT count(*) FROM settings WHERE k = 'written'"), 1);
+    EXPECT_EQ(daotest::queryText(code, "PRAGMA integrity_check"), "ok");
 }
 
 TEST(TablemendWindow, SavesAPictureOfTheWindow) {

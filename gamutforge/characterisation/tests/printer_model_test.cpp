@@ -1,6 +1,7 @@
 #include "characterisation/printer_model.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,7 +91,8 @@ class PrinterModelTest : public testing::Test {
     void SetUp() override {
         dir_ = fs::path(testing::TempDir()) /
                ("printer-model-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(static_cast<long>(getpid())));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

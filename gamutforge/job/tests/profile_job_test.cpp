@@ -1,6 +1,7 @@
 #include "job/profile_job.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,8 @@ class JobFileTest : public testing::Test {
     void SetUp() override {
         dir_ = fs::path(testing::TempDir()) /
                ("gamutforge-job-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(static_cast<long>(getpid())));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

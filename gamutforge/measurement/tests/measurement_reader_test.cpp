@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -256,7 +257,8 @@ TEST(ReadMeasurementFile, SpectralColumnsNamedSpectralNmWithCrLf) {
 
 TEST(ReadMeasurementFile, MissingOrTinyFileGivesNone) {
     EXPECT_FALSE(readMeasurementFile(fixturePath("no_such_file.ti3").c_str()));
-    const std::string path = testing::TempDir() + "one_byte.ti3";
+    const std::string path =
+        testing::TempDir() + "one_byte-" + std::to_string(static_cast<long>(getpid())) + ".ti3";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fputc('C', f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <lcms2_plugin.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
@@ -52,7 +53,8 @@ class Stage1WriterTest : public testing::Test {
     void SetUp() override {
         dir_ = fs::path(testing::TempDir()) /
                ("stage1-" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(static_cast<long>(getpid())));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -6,7 +6,7 @@
 namespace dao {
 
 DaoError DBEngine::RepairDatabase(const std::string& path) const {
-    return detail::repairFile(path);
+    return detail::repairFile(path, {});
 }
 
 std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& path, DaoError& error) const {

@@ -31,18 +31,4 @@ FileKind inspectFile(const std::string& path) {
                                                                   : FileKind::NotADatabase;
 }
 
-std::string changeMarker(const std::string& path) {
-    constexpr std::streamoff kChangeCounter = 24;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return {};
-    }
-    const std::string size = std::to_string(static_cast<long long>(in.tellg()));
-    std::array<char, 4> counter{};
-    if (!in.seekg(kChangeCounter) || !in.read(counter.data(), counter.size())) {
-        return {};
-    }
-    return size + ":" + std::string(counter.data(), counter.size());
-}
-
 }  // namespace dao::detail

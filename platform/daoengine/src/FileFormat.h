@@ -13,8 +13,4 @@ enum class FileKind {
 
 FileKind inspectFile(const std::string& path);
 
-// What changes whenever a database file is written in rollback-journal mode:
-// its size and the header's change counter. Empty if the file cannot be read.
-std::string changeMarker(const std::string& path);
-
 }  // namespace dao::detail

@@ -259,6 +259,19 @@ void copySequences(sqlite3* source, sqlite3* target) {
     }
 }
 
+// The copy is written back into the original page for page, which a
+// database in write-ahead-log mode only allows with pages of its own size.
+void keepPageSize(sqlite3* source, sqlite3* target) {
+    int rc = SQLITE_OK;
+    std::string message;
+    Statement size = prepareOne(source, "PRAGMA page_size", rc, message);
+    if (!size || sqlite3_step(size.get()) != SQLITE_ROW) {
+        return;
+    }
+    execute(target, "PRAGMA page_size = " + std::to_string(sqlite3_column_int(size.get(), 0)),
+            message);
+}
+
 }  // namespace
 
 bool recoverInto(sqlite3* source, sqlite3* target, Recovered& out) {
@@ -267,6 +280,7 @@ bool recoverInto(sqlite3* source, sqlite3* target, Recovered& out) {
     // the whole file; this connection never writes.
     execute(source, "PRAGMA writable_schema = ON", message);
     std::vector<SchemaEntry> schema = readSchema(source, out.detail);
+    keepPageSize(source, target);
     execute(target, "PRAGMA synchronous = OFF", message);
     if (!execute(target, "BEGIN", message)) {
         out.detail = message;

@@ -16,8 +16,8 @@ struct Recovered {
 };
 
 // Copies the schema and every row that can still be read from a damaged
-// database into an empty one, table by table. Unreadable stretches of a table
-// are skipped where the rows after them can still be reached. False when not a
+// database into an empty one, table by table, in pages of the damaged one's size. Unreadable
+// stretches of a table are skipped where the rows after them can still be reached. False when not a
 // single table could be read.
 bool recoverInto(sqlite3* source, sqlite3* target, Recovered& out);
 

@@ -1,11 +1,15 @@
 #include "Repair.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
+#include <memory>
+
+#include "DamagedOriginal.h"
+#include "DatabaseLock.h"
 #include "FileFormat.h"
 #include "IntegrityCheck.h"
 #include "Recovery.h"
-#include "ReplacementFile.h"
+#include "RepairCopy.h"
 #include "SqliteHandle.h"
 
 namespace dao::detail {
@@ -41,11 +45,6 @@ DaoError checkFile(const std::string& path) {
     return {};
 }
 
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
-
 bool verify(const std::string& path, const RowCounts& expected, std::string& detail) {
     int rc = SQLITE_OK;
     UniqueConnection copy = openConnection(path, SQLITE_OPEN_READONLY, rc, detail);
@@ -66,80 +65,103 @@ bool verify(const std::string& path, const RowCounts& expected, std::string& det
     return true;
 }
 
+bool compactInto(sqlite3* db, const std::string& copyPath, std::string& detail) {
+    int rc = SQLITE_OK;
+    Statement compact = prepareOne(db, "VACUUM INTO ?1", rc, detail);
+    if (!compact) {
+        return false;
+    }
+    sqlite3_bind_text(compact.get(), 1, copyPath.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(compact.get()) != SQLITE_DONE) {
+        detail = sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+void notify(const RepairOptions& options, void (RepairWatch::*moment)()) {
+    if (options.watch != nullptr) {
+        (options.watch->*moment)();
+    }
+}
+
 }  // namespace
 
-DaoError repairFile(const std::string& path) {
+// The repair holds the original exclusively from before its check until the
+// repaired pages are written into it, and writes them into the original's own
+// file through SQLite instead of renaming a new file over it: a program that
+// has the original open keeps a file that is the database, and its next
+// transaction sees the repaired content. A program that wrote before the lock
+// was taken is in the copy; one that tries while it is held is refused as busy.
+DaoError repairFile(const std::string& path, const RepairOptions& options) {
     if (DaoError error = checkFile(path); error.failed()) {
         return error;
     }
-    int rc = SQLITE_OK;
     std::string detail;
-    // Read-write so that SQLite can roll back an interrupted transaction left
-    // in a journal, the first step of any repair.
-    UniqueConnection source = openConnection(path, SQLITE_OPEN_READWRITE, rc, detail);
-    if (!source) {
-        return rc == SQLITE_NOTADB
-                   ? unrecognized(path)
-                   : unchanged(errors::kCannotOpen, path, "Cannot open database", detail);
+    DatabaseLock lock(path, options.lockWait,
+                      [&options] { notify(options, &RepairWatch::waitingForLock); });
+    switch (lock.acquire(detail)) {
+        case DatabaseLock::Outcome::Held:
+            break;
+        case DatabaseLock::Outcome::Busy:
+            return unchanged(errors::kDatabaseInUse, path, "The database is in use",
+                             "another program keeps it busy");
+        case DatabaseLock::Outcome::NotADatabase:
+            return unrecognized(path);
+        case DatabaseLock::Outcome::Failed:
+            return unchanged(errors::kCannotOpen, path, "Cannot open database", detail);
     }
+    notify(options, &RepairWatch::lockHeld);
+    sqlite3* source = lock.connection();
 
-    Health health = checkIntegrity(source.get(), false, detail);
+    Health health = checkIntegrity(source, false, detail);
     if (health == Health::NotADatabase) {
         return unrecognized(path);
     }
-    const std::string marker = changeMarker(path);
     RowCounts expected;
-    if (health == Health::Sound && !countRows(source.get(), expected, detail)) {
+    if (health == Health::Sound && !countRows(source, expected, detail)) {
         health = Health::Damaged;
     }
 
-    std::unique_ptr<ReplacementFile> replacement = ReplacementFile::create(path, detail);
-    if (!replacement) {
+    std::unique_ptr<RepairCopy> copy = RepairCopy::create(path, detail);
+    if (!copy) {
         return unchanged(errors::kRepairWriteFailed, path, "Cannot write the repaired copy of",
                          detail);
     }
-
     if (health == Health::Sound) {
-        Statement compact = prepareOne(source.get(), "VACUUM INTO ?1", rc, detail);
-        if (compact) {
-            sqlite3_bind_text(compact.get(), 1, replacement->path().c_str(), -1, SQLITE_TRANSIENT);
-            rc = sqlite3_step(compact.get());
-        }
-        if (!compact || rc != SQLITE_DONE) {
-            if (compact) {
-                detail = sqlite3_errmsg(source.get());
-            }
+        if (!compactInto(source, copy->path(), detail)) {
             return unchanged(errors::kRepairWriteFailed, path, "Cannot compact database", detail);
         }
     } else {
-        UniqueConnection target =
-            openConnection(replacement->path(), SQLITE_OPEN_READWRITE, rc, detail);
+        int rc = SQLITE_OK;
+        UniqueConnection target = openConnection(copy->path(), SQLITE_OPEN_READWRITE, rc, detail);
         if (!target) {
             return unchanged(errors::kRepairWriteFailed, path, "Cannot write the repaired copy of",
                              detail);
         }
         Recovered recovered;
-        if (!recoverInto(source.get(), target.get(), recovered)) {
+        if (!recoverInto(source, target.get(), recovered)) {
             return unchanged(errors::kNothingRecovered, path,
                              "Nothing could be recovered from the damaged database",
                              recovered.detail);
         }
         expected = recovered.rows;
     }
-    source.reset();
 
-    if (!verify(replacement->path(), expected, detail)) {
+    if (!verify(copy->path(), expected, detail)) {
         return unchanged(errors::kRepairNotVerified, path,
                          "The repaired copy could not be verified for", detail);
     }
-    // A write-ahead log still beside the file after our connection closed
-    // belongs to another program that has the database open; a changed
-    // header means another program wrote while the copy was made.
-    if (fileExists(path + "-wal") || changeMarker(path) != marker) {
-        return unchanged(errors::kDatabaseInUse, path, "The database is in use", "");
-    }
     std::string keptAs;
-    if (!replacement->putInPlace(health != Health::Sound, keptAs, detail)) {
+    if (health != Health::Sound && !keepDamagedOriginal(lock, path, keptAs, detail)) {
+        return unchanged(errors::kRepairWriteFailed, path, "Cannot keep the damaged original of",
+                         detail);
+    }
+    notify(options, &RepairWatch::beforeWriting);
+    if (!lock.overwriteWith(copy->path(), detail)) {
+        if (!keptAs.empty()) {
+            removeKeptOriginal(keptAs);  // the original is as it was
+        }
         return unchanged(errors::kRepairWriteFailed, path, "Cannot replace database", detail);
     }
     return {};

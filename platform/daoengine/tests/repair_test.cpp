@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 
+#include "SqlPeer.h"
 #include "SqliteFixture.h"
 #include "daoengine/DBEngine.h"
 
@@ -147,6 +148,42 @@ TEST(RepairDatabase, ReadsOnPastADamagedPage) {
     EXPECT_LT(kept, 3000);
     EXPECT_EQ(queryInt(path, "SELECT max(id) FROM b"), 3000);
     expectRowsIntact(path, "b");
+}
+
+// What a crash leaves of a database in write-ahead-log mode: the file and a
+// log holding the last transactions. The file is then cut short.
+TEST(RepairDatabase, ADamagedDatabaseInWriteAheadLogModeIsKeptWithItsLogAndStaysInThatMode) {
+    daotest::TempFolder folder;
+    daotest::TempFolder crashed;
+    const std::string live = makeTwoTables(folder);
+    runSql(live, "PRAGMA journal_mode = WAL");
+    const std::string path = crashed.file("code.mdb");
+    {
+        daotest::SqlPeer writer(live);
+        ASSERT_EQ(writer.run("PRAGMA wal_autocheckpoint = 0"), "ok 0");
+        ASSERT_EQ(writer.run("WITH RECURSIVE n(i) AS (SELECT 51 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < 60) INSERT INTO a SELECT i, printf('row %d %.200c', i, "
+                             "'x') FROM n"),
+                  "ok");
+        std::filesystem::copy_file(live, path);
+        std::filesystem::copy_file(live + "-wal", path + "-wal");
+    }
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    const std::string damaged = readBytes(path);
+    const std::string log = readBytes(path + "-wal");
+    ASSERT_FALSE(log.empty());
+
+    const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
+    ASSERT_FALSE(error.failed()) << error.description;
+    EXPECT_EQ(crashed.names(),
+              (std::vector<std::string>{"code.mdb", "code.mdb.damaged", "code.mdb.damaged-wal"}));
+    EXPECT_EQ(readBytes(crashed.file("code.mdb.damaged")), damaged);
+    EXPECT_EQ(readBytes(crashed.file("code.mdb.damaged-wal")), log);
+    EXPECT_EQ(daotest::queryText(path, "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(queryInt(path, "SELECT count(*) FROM a"), 60);
+    expectRowsIntact(path, "a");
+    // The kept copy opens with its log, the last transactions included.
+    EXPECT_EQ(queryInt(crashed.file("code.mdb.damaged"), "SELECT count(*) FROM a"), 60);
 }
 
 TEST(RepairDatabase, NeverOverwritesAnEarlierKeptOriginal) {

@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
+
+#include "refusing_port.h"
 
 namespace {
 
@@ -77,12 +79,12 @@ TEST(TcpSocket, ReceiveTimeOutEndsAStalledReceive) {
     ASSERT_TRUE(sockets::connectTo(client, "127.0.0.1", listener.port()));
     const int server = listener.acceptOne();
 
-    const auto start = std::chrono::steady_clock::now();
+    // Without the time-out the receive would wait for ever (until the test's
+    // TIMEOUT); with it, it fails with the time-out's error.
     char buffer[4];
     EXPECT_EQ(sockets::receiveSome(client, buffer, sizeof buffer), -1);
     const int error = sockets::lastError();
     EXPECT_TRUE(error == EAGAIN || error == EWOULDBLOCK) << error;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     close(server);
     sockets::closeHandle(client);
 }
@@ -109,12 +111,9 @@ TEST(TcpSocket, ConnectFailuresCarryTheErrorCode) {
         {"not-an-address", false, EINVAL},
         {"127.0.0.1", true, ECONNREFUSED},
     };
+    const RefusingPort refusing;
     for (const Case& c : cases) {
-        std::uint16_t port = 9;
-        if (c.closedPort) {
-            Listener listener;
-            port = listener.port();
-        }
+        const std::uint16_t port = c.closedPort ? refusing.port() : 9;
         const sockets::Handle client = sockets::openTcp();
         EXPECT_FALSE(sockets::connectTo(client, c.address, port)) << c.address;
         EXPECT_EQ(sockets::lastError(), c.error) << c.address;
@@ -130,7 +129,8 @@ TEST(TcpSocket, SendOnAResetConnectionFailsWithoutSignal) {
     linger abort{1, 0};
     setsockopt(server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     close(server);
-    usleep(50 * 1000);
+    pollfd reset{client, POLLIN, 0};
+    ASSERT_EQ(poll(&reset, 1, -1), 1);  // the reset has arrived
     long result = 0;
     for (int i = 0; i < 4 && result >= 0; ++i) {
         result = sockets::sendSome(client, "data", 4);

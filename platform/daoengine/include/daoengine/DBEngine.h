@@ -13,10 +13,15 @@ namespace dao {
 class DBEngine {
   public:
     // Checks the file and compacts it. When it is damaged, everything that can
-    // still be read is copied into a new file, which replaces the original only
-    // once it is complete and verified; the damaged original is kept beside it
-    // as path + ".damaged" (or ".damaged-2", ...). Fails, leaving the file
-    // untouched, when it is not a database or nothing at all can be read from it.
+    // still be read is copied into a new file, whose content is written into
+    // the original only once it is complete and verified; the damaged original
+    // is first kept beside it as path + ".damaged" (or ".damaged-2", ...).
+    // From the check until the original is written no other program can read
+    // or write the database: a transaction it had open is waited for, a new
+    // one is refused as busy. A database in write-ahead-log mode stays in it.
+    // Fails, leaving the file untouched, when it is not a database, nothing at
+    // all can be read from it, or another program keeps it busy for more than
+    // a few seconds (in write-ahead-log mode: keeps it open at all).
     DaoError RepairDatabase(const std::string& path) const;
 
     // Opens an existing database after checking that it is readable and sound.
