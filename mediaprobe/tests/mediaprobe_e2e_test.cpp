@@ -13,46 +13,19 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "e2e_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kFixtures = SIMULATOR_FIXTURES;
-const std::string kRgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
-const std::string kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-const std::string kConnected = "WinSock OK\nUniLib Version: 1.0.0 \nContext Created \n";
 // The simulator's longest lifetime: longer than the test's TIMEOUT, so that
 // CTest ends a hanging test before a simulator could stop under a running one.
 const char* const kSimulatorLifetimeMs = "600000";
 
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string fixture(const std::string& name) {
     return contents(kFixtures + "/" + name);
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::set<std::string> tree(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        names.insert(fs::relative(entry.path(), folder).string());
-    }
-    return names;
-}
-
-std::string logHead(int command, const std::string& ip, const std::string& folder,
-                    const std::string& output, const std::string& model) {
-    return "Init Log \ncommand: " + std::to_string(command) + "\nip: " + ip +
-           "\ndat file path: " + folder + "\noutput: " + output + "\nprint model: " + model + "\n";
 }
 
 class Mediaprobe : public ::testing::Test {

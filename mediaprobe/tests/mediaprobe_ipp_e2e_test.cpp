@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "e2e_support.h"
 #include "eve_printer.h"
 #include "ipp_test_messages.h"
 #include "loopback_http_server.h"
@@ -28,9 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::map<std::string, std::string>;
 
-const std::string kRgbProfile = "/usr/share/color/icc/ghostscript/srgb.icc";
-const std::string kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-const std::string kConnected = "WinSock OK\nUniLib Version: 1.0.0 \nContext Created \n";
 
 // The attributes each action asks for (the library's README lists them).
 const std::vector<std::string> kStatusAttributes = {
@@ -42,31 +40,6 @@ const std::vector<std::string> kMediaAttributes = {"media-col-database", "media-
                                                    "media-source-supported"};
 const std::vector<std::string> kCounterAttributes = {
     "printer-config-change-time", "printer-config-change-date-time", "media-col-ready"};
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::set<std::string> tree(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        names.insert(fs::relative(entry.path(), folder).string());
-    }
-    return names;
-}
-
-std::string logHead(int command, const std::string& ip, const std::string& folder,
-                    const std::string& output) {
-    return "Init Log \ncommand: " + std::to_string(command) + "\nip: " + ip +
-           "\ndat file path: " + folder + "\noutput: " + output + "\nprint model: LF 2500\n";
-}
 
 // A large-format printer: two rolls loaded, a roll catalogue, four inks and
 // two stored profiles served from `profileHost`:`profilePort`.
