@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base64.h"
+#include "base64/base64.h"
 #include "html_text.h"
 #include "number_text.h"
 #include "text_utf8.h"
@@ -27,7 +27,7 @@ std::string figureImage(const std::string& id, const std::string& svg, const std
     }
     return "<img class=\"figure\" id=\"" + escapeHtml(id) + "\" width=\"" + svgWidth(svg) +
            "\" alt=\"" + escapeHtml(alt) + "\" src=\"data:image/svg+xml;base64," +
-           base64Encode(svg) + "\" />\n";
+           encodeBase64(svg) + "\" />\n";
 }
 
 std::string statCell(const std::string& key, double value, int decimals) {

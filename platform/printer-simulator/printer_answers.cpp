@@ -5,6 +5,8 @@
 #include <optional>
 #include <sstream>
 
+#include "base64/base64.h"
+
 namespace simulator {
 
 namespace {
@@ -102,32 +104,6 @@ std::string answerFor(const SimulatorOptions& options, const std::string& operat
     const auto body = readFile(options.fixtures + "/" + file->second);
     return body ? framed(200, "OK", *body, "text/xml; charset=utf-8")
                 : framed(404, "Not Found", "");
-}
-
-std::string encodeBase64(const std::string& bytes, std::size_t lineLength) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    std::size_t column = 0;
-    auto put = [&](char c) {
-        text += c;
-        if (lineLength > 0 && ++column == lineLength) {
-            text += '\n';
-            column = 0;
-        }
-    };
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        const unsigned a = static_cast<unsigned char>(bytes[i]);
-        const unsigned b = left > 1 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        const unsigned c = left > 2 ? static_cast<unsigned char>(bytes[i + 2]) : 0;
-        const unsigned triple = (a << 16) | (b << 8) | c;
-        put(kAlphabet[(triple >> 18) & 63]);
-        put(kAlphabet[(triple >> 12) & 63]);
-        put(left > 1 ? kAlphabet[(triple >> 6) & 63] : '=');
-        put(left > 2 ? kAlphabet[triple & 63] : '=');
-    }
-    return text;
 }
 
 }  // namespace simulator

@@ -14,7 +14,4 @@ std::string operationOf(const std::string& requestBody);
 // operation under the options.
 std::string answerFor(const SimulatorOptions& options, const std::string& operation);
 
-// Standard Base64 of bytes; with lineLength > 0 a line feed follows every such run.
-std::string encodeBase64(const std::string& bytes, std::size_t lineLength);
-
 }  // namespace simulator

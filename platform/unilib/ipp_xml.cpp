@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <string_view>
 
-#include "unilib/base64_text.h"
+#include "base64/base64.h"
 #include "unilib/xml_escape.h"
 
 namespace unilib {
@@ -232,7 +232,7 @@ void Renderer::value(ipp_attribute_t* attr, ipp_tag_t type, int index, std::stri
             appendEscaped(content, bytes);
         } else {
             extra += " encoding=\"base64\"";
-            content += base64(bytes);
+            content += encodeBase64(bytes);
         }
     };
     switch (type) {

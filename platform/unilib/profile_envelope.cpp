@@ -1,6 +1,6 @@
 #include "unilib/profile_envelope.h"
 
-#include "unilib/base64_text.h"
+#include "base64/base64.h"
 
 namespace unilib {
 
@@ -12,7 +12,7 @@ std::string profileEnvelope(std::string_view outcome, std::string_view profile) 
     text += outcome;  // a fixed text of ours, nothing to escape
     text += "\">";
     if (!profile.empty()) {
-        text += "<ProfileContents>" + base64(profile) + "</ProfileContents>";
+        text += "<ProfileContents>" + encodeBase64(profile) + "</ProfileContents>";
     }
     text += "</GET-PROFILE-RESPONSE></SOAP-ENV:Body></SOAP-ENV:Envelope>\n";
     return text;

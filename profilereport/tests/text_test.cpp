@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base64.h"
+#include "base64/base64.h"
 #include "html_text.h"
 #include "number_text.h"
 #include "text_utf8.h"
@@ -41,12 +41,12 @@ TEST(TextUtf8, BytesOfAnyEncodingBecomeWellFormedText) {
 }
 
 TEST(Base64, KnownVectors) {
-    EXPECT_EQ(base64Encode(""), "");
-    EXPECT_EQ(base64Encode("f"), "Zg==");
-    EXPECT_EQ(base64Encode("fo"), "Zm8=");
-    EXPECT_EQ(base64Encode("foo"), "Zm9v");
-    EXPECT_EQ(base64Encode("foobar"), "Zm9vYmFy");
-    EXPECT_EQ(base64Encode(std::string("\xff\xfe\x00", 3)), "//4A");
+    EXPECT_EQ(encodeBase64(""), "");
+    EXPECT_EQ(encodeBase64("f"), "Zg==");
+    EXPECT_EQ(encodeBase64("fo"), "Zm8=");
+    EXPECT_EQ(encodeBase64("foo"), "Zm9v");
+    EXPECT_EQ(encodeBase64("foobar"), "Zm9vYmFy");
+    EXPECT_EQ(encodeBase64(std::string("\xff\xfe\x00", 3)), "//4A");
 }
 
 TEST(NumberText, Formats) {

@@ -27,7 +27,7 @@ TEST(PrinterAddress, TakesDottedAddressWithOptionalPort) {
         {"10.0.0.1\r\nX: y", false, "", 0},
         // Leading zeros: the socket layer refuses them, and C reads them as octal.
         {"127.0.0.01", false, "", 0},
-        {"010.0.0.1:80", false, "", 0},
+        {"0127.0.0.1:80", false, "", 0},
         {"ipp://127.0.0.1", false, "", 0},
     };
     for (const Case& c : cases) {
