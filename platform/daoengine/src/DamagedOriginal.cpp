@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DatabaseLock.h"
+#include "WriteAll.h"
 
 namespace dao::detail {
 
@@ -42,16 +43,15 @@ bool copyLog(const std::string& log, int out, std::string& message) {
     bool ok = true;
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got == 0 || (got < 0 && errno != EINTR)) {
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
             ok = got == 0;
             break;
         }
-        for (ssize_t done = 0; ok && got > 0 && done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
-            ok = put >= 0 || errno == EINTR;
-            done += put < 0 ? 0 : put;
-        }
-        if (!ok) {
+        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(got))) {
+            ok = false;
             break;
         }
     }

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "WriteAll.h"
+
 namespace dao::detail {
 
 namespace {
@@ -96,14 +98,9 @@ bool DatabaseLock::copyFileTo(int out, std::string& detail) const {
             detail = "the database file cannot be read";
             return false;
         }
-        for (int done = 0; done < chunk;) {
-            const ssize_t put =
-                ::write(out, buffer.data() + done, static_cast<size_t>(chunk - done));
-            if (put < 0 && errno != EINTR) {
-                detail = std::generic_category().message(errno);
-                return false;
-            }
-            done += put < 0 ? 0 : static_cast<int>(put);
+        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(chunk))) {
+            detail = std::generic_category().message(errno);
+            return false;
         }
         offset += chunk;
     }
