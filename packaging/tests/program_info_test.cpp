@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "inkharbor_version.h"
-#include "run_program.h"
+#include "child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -26,9 +26,9 @@ void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 class ProgramVersion : public testing::TestWithParam<VersionCase> {};
 
 TEST_P(ProgramVersion, PrintsNameAndProjectVersion) {
-    const ProgramResult r = runProgram(GetParam().binary, {"--version"});
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.standardOutput, std::string(GetParam().name) + " " INKHARBOR_VERSION "\n");
+    const ProcessResult r = runProcess(GetParam().binary, {"--version"}, "", {});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, std::string(GetParam().name) + " " INKHARBOR_VERSION "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ProfilereportHelp, IsTheUsageOnStandardOutput) {
-    const ProgramResult r = runProgram(PROFILEREPORT_BINARY, {"--help"});
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.standardOutput.rfind("usage: profilereport PROFILE", 0), 0u);
+    const ProcessResult r = runProcess(PROFILEREPORT_BINARY, {"--help"}, "", {});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("usage: profilereport PROFILE", 0), 0u);
 }
 
 // mediaprobe writes its log beside itself when no -m is given, so it runs from
@@ -68,11 +68,11 @@ class MediaprobeCopy : public testing::Test {
 };
 
 TEST_F(MediaprobeCopy, HelpAloneIsTheUsageOnStandardOutputWithoutALog) {
-    const ProgramResult r = runProgram(program(), {"--help"}, folder_.string());
-    EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.standardOutput.rfind("mediaprobe usage:\n1) prepare to print command\n", 0), 0u);
-    EXPECT_NE(r.standardOutput.find("-getprofile\n"), std::string::npos);
-    EXPECT_NE(r.standardOutput.find(" ja-JA \n"), std::string::npos);
+    const ProcessResult r = runProcess(program(), {"--help"}, folder_.string(), {});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("mediaprobe usage:\n1) prepare to print command\n", 0), 0u);
+    EXPECT_NE(r.out.find("-getprofile\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" ja-JA \n"), std::string::npos);
     EXPECT_FALSE(wroteLog());
 }
 
@@ -80,9 +80,9 @@ TEST_F(MediaprobeCopy, HelpAloneIsTheUsageOnStandardOutputWithoutALog) {
 TEST_F(MediaprobeCopy, HelpBesideOtherWordsIsAnInvalidRun) {
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{"--help", "-wake"}, {"-wake", "-ip", "127.0.0.1", "--version"}}) {
-        const ProgramResult r = runProgram(program(), words, folder_.string());
-        EXPECT_EQ(r.exitStatus, 1) << words[0];
-        EXPECT_EQ(r.standardOutput, "") << words[0];
+        const ProcessResult r = runProcess(program(), words, folder_.string(), {});
+        EXPECT_EQ(r.exitCode, 1) << words[0];
+        EXPECT_EQ(r.out, "") << words[0];
         EXPECT_TRUE(wroteLog()) << words[0];
         fs::remove(folder_ / "logfile.txt");
     }

@@ -16,10 +16,10 @@ bool runGamutforge(const TempFolder& folder, int stage, const std::string& chart
                           "\nINPUT_NAME=" + chartName + "\nOUTPUT_PATH=" + dir +
                           "\nOUTPUT_NAME=" + profileName + "\nTMP_PATH=" + dir +
                           "\nICC_PATH=" + dir + "\n" + extraJobLines);
-    const CommandResult r = runCommand(GAMUTFORGE_BIN, {folder.path(job)}, folder.dir().string());
-    return r.exitStatus == 0;
+    const ProcessResult r = runProcess(GAMUTFORGE_BIN, {folder.path(job)}, folder.dir().string(), {});
+    return r.exitCode == 0;
 }
 
-CommandResult runReport(const TempFolder& folder, const std::vector<std::string>& arguments) {
-    return runCommand(PROFILEREPORT_BIN, arguments, folder.dir().string());
+ProcessResult runReport(const TempFolder& folder, const std::vector<std::string>& arguments) {
+    return runProcess(PROFILEREPORT_BIN, arguments, folder.dir().string(), {});
 }

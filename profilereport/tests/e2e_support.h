@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "run_command.h"
+#include "child_process.h"
 #include "temp_folder.h"
 
 // The chart folder of the Debian package icc-profiles-free.
@@ -20,4 +20,4 @@ bool runGamutforge(const TempFolder& folder, int stage, const std::string& chart
                    const std::string& extraJobLines = "");
 
 // Runs the real profilereport.
-CommandResult runReport(const TempFolder& folder, const std::vector<std::string>& arguments);
+ProcessResult runReport(const TempFolder& folder, const std::vector<std::string>& arguments);

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "run_command.h"
+#include "child_process.h"
 #include "temp_folder.h"
 
 namespace {
@@ -53,13 +53,13 @@ bool runChromium(const std::vector<std::string>& extra, const std::string& pageP
                                   "--user-data-dir=" + profile.dir().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back("file://" + pagePath);
-    const CommandResult r = runCommand("timeout", args, scratchFolder,
+    const ProcessResult r = runProcess("/usr/bin/timeout", args, scratchFolder,
                                        {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent",
                                         "DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent"});
-    output = r.standardOutput;
-    if (r.exitStatus != 0) {
-        error = "chromium failed (exit " + std::to_string(r.exitStatus) +
-                "; scripts/setup.sh installs it): " + r.standardError.substr(0, 2000);
+    output = r.out;
+    if (r.exitCode != 0) {
+        error = "chromium failed (exit " + std::to_string(r.exitCode) +
+                "; scripts/setup.sh installs it): " + r.err.substr(0, 2000);
         return false;
     }
     return true;

@@ -84,15 +84,15 @@ class FograReport : public testing::Test {
         ASSERT_TRUE(runGamutforge(*folder_, 123, kIccFolder, "FOGRA39L.ti3", "ink220.icc",
                                   "CMYK_PARAM=" + folder_->path("ink220.txt") +
                                       "\nPROFILE_PARAM=" + folder_->path("small.txt") + "\n"));
-        const CommandResult self =
+        const ProcessResult self =
             runReport(*folder_, {profile(), "--measurements", kIccFolder + "FOGRA39L.ti3",
                                  "--reference", profile(), "-o", folder_->path("self.html")});
-        ASSERT_EQ(self.exitStatus, 0) << self.standardError;
-        EXPECT_EQ(self.standardOutput, "report: " + folder_->path("self.html") + "\n");
-        const CommandResult smaller =
+        ASSERT_EQ(self.exitCode, 0) << self.err;
+        EXPECT_EQ(self.out, "report: " + folder_->path("self.html") + "\n");
+        const ProcessResult smaller =
             runReport(*folder_, {folder_->path("ink220.icc"), "--reference", profile(), "-o",
                                  folder_->path("ink220.html")});
-        ASSERT_EQ(smaller.exitStatus, 0) << smaller.standardError;
+        ASSERT_EQ(smaller.exitCode, 0) << smaller.err;
     }
     static void TearDownTestSuite() {
         delete folder_;
@@ -289,9 +289,9 @@ TEST_F(RgbReport, StatisticsEqualAnIndependentComputationOnBothKindsOfProfile) {
     };
     for (const auto& c : cases) {
         const std::string out = folder_->path("report.html");
-        const CommandResult r =
+        const ProcessResult r =
             runReport(*folder_, {c.profile, "--measurements", chart, "-o", out});
-        ASSERT_EQ(r.exitStatus, 0) << r.standardError;
+        ASSERT_EQ(r.exitCode, 0) << r.err;
         const ReportPageReader page(readWholeFile(out));
         ASSERT_TRUE(page.wellFormed()) << page.parseError();
         const ExpectedAccuracy expected = expectedAccuracy(c.profile, chart, c.inkAxes);
@@ -349,11 +349,11 @@ TEST(BadInput, RefusedWithAMessageAndNothingLeftBehind) {
     };
     const std::string before = folder.listing();
     for (const auto& c : cases) {
-        const CommandResult r = runReport(folder, c.args);
-        EXPECT_EQ(r.exitStatus, c.status) << c.message;
-        EXPECT_NE(r.standardError.find(c.message), std::string::npos) << r.standardError;
-        EXPECT_EQ(r.standardError.rfind("profilereport: ", 0), 0u) << r.standardError;
-        EXPECT_TRUE(r.standardOutput.empty()) << r.standardOutput;
+        const ProcessResult r = runReport(folder, c.args);
+        EXPECT_EQ(r.exitCode, c.status) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind("profilereport: ", 0), 0u) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_EQ(folder.listing(), before) << c.message;
         EXPECT_EQ(readWholeFile(report), "older report");
         EXPECT_EQ(readWholeFile(folder.path("plain-file")), "x");
@@ -386,10 +386,10 @@ TEST(HostileText, DescriptionAndPatchNamesCannotAddMarkup) {
                      id +
                      "\" 100 0 0 0 12.5 19.0 48.0 \"</td></tr><script>x()</script>\"\n"
                      "3 0 100 0 0 30.0 16.0 22.0 \"m&amp;\"\nEND_DATA\n");
-    const CommandResult r =
+    const ProcessResult r =
         runReport(folder, {folder.path("hostile.icc"), "--measurements", folder.path("hostile.ti3"),
                            "-o", folder.path("report.html")});
-    ASSERT_EQ(r.exitStatus, 0) << r.standardError;
+    ASSERT_EQ(r.exitCode, 0) << r.err;
     const ReportPageReader page(readWholeFile(folder.path("report.html")));
     ASSERT_TRUE(page.wellFormed()) << page.parseError();
     EXPECT_TRUE(page.select("//*[local-name()='script']").empty());

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,14 +17,19 @@ extern char** environ;
 
 namespace {
 
+// The test's environment without the variables that change what the programs
+// print, and without those `extra` sets anew (the first of a name would win).
 std::vector<std::string> childEnvironment(const std::vector<std::string>& extra) {
-    static const char* const kDropped[] = {
-        "QT_MESSAGE_PATTERN=", "QT_LOGGING_RULES=", "UNILIB_TIMEOUT_SECONDS="};
+    std::vector<std::string> droppedNames = {"QT_MESSAGE_PATTERN=", "QT_LOGGING_RULES=",
+                                             "UNILIB_TIMEOUT_SECONDS="};
+    for (const std::string& entry : extra) {
+        droppedNames.push_back(entry.substr(0, entry.find('=') + 1));
+    }
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         bool dropped = false;
-        for (const char* prefix : kDropped) {
-            dropped = dropped || std::strncmp(*entry, prefix, std::strlen(prefix)) == 0;
+        for (const std::string& prefix : droppedNames) {
+            dropped = dropped || std::strncmp(*entry, prefix.c_str(), prefix.size()) == 0;
         }
         if (!dropped) {
             environment.emplace_back(*entry);
@@ -58,7 +64,7 @@ void endWithParent(pid_t parent) {
 }
 
 std::string temporaryFile() {
-    std::string pattern = "/tmp/mediaprobe-test-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "test-process-XXXXXX").string();
     const int fd = mkstemp(pattern.data());
     close(fd);
     return pattern;
@@ -86,6 +92,11 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        // Nothing to read: a program that asks its input gets its end at once.
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing >= 0) {
+            dup2(nothing, STDIN_FILENO);
+        }
         if (!folder.empty() && chdir(folder.c_str()) != 0) {
             _exit(126);
         }
