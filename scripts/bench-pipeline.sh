@@ -39,7 +39,8 @@ measure() {  # measure LABEL JOBFILE
   printf '%-32s %7.2f s  %7.1f MiB  %s\n' "$label" "$seconds" "$(echo "$kilobytes / 1024" | bc -l)" "$result"
 }
 
-printf 'VERSION=400\nB2A_RESOLUTION=65\n' > "$work/b2a65.txt"
+# Both resolutions: with VERSION=400 a missing one gives 5-node tables.
+printf 'VERSION=400\nA2B_RESOLUTION=17\nB2A_RESOLUTION=65\n' > "$work/b2a65.txt"
 measure "stage 123, defaults" "$(job 123 s123)"
 measure "stage 123, B2A_RESOLUTION=65" "$(job 123 s123b65 "PROFILE_PARAM=$work/b2a65.txt")"
 measure "stage 1" "$(job 1 separate)"
