@@ -63,19 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             if (!std::isfinite(white.X) || !std::isfinite(white.Y) || !std::isfinite(white.Z)) {
                 __builtin_trap();
             }
-            const Grid4D& table = model.labTable();
-            for (int32_t w = 0; w < table.nw(); ++w) {
-                for (int32_t z = 0; z < table.nz(); ++z) {
-                    for (int32_t y = 0; y < table.ny(); ++y) {
-                        for (int32_t x = 0; x < table.nx(); ++x) {
-                            for (int32_t c = 0; c < table.channels(); ++c) {
-                                if (!std::isfinite(table.get(x, y, z, w, c))) {
-                                    __builtin_trap();
-                                }
-                            }
-                        }
-                    }
-                }
+            if (!model.labTable().allFinite()) {
+                __builtin_trap();
             }
         }
     }

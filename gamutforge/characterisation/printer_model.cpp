@@ -118,27 +118,9 @@ PrinterModel::PrinterModel(MeasurementSet& set, const ProfileParams& params)
         }
     }
     built_ = true;
-    valid_ = build(all, singles) && tableIsFinite();
-}
-
-// A spectral paper white with a band of zero reflectance divides by zero in
-// that band; such a chart is refused rather than modelled into NaNs.
-bool PrinterModel::tableIsFinite() const {
-    const Grid4D& t = labTable_;
-    for (int32_t w = 0; w < t.nw(); ++w) {
-        for (int32_t z = 0; z < t.nz(); ++z) {
-            for (int32_t y = 0; y < t.ny(); ++y) {
-                for (int32_t x = 0; x < t.nx(); ++x) {
-                    for (int32_t c = 0; c < t.channels(); ++c) {
-                        if (!std::isfinite(t.get(x, y, z, w, c))) {
-                            return false;
-                        }
-                    }
-                }
-            }
-        }
-    }
-    return true;
+    // A spectral paper white with a band of zero reflectance divides by zero
+    // in that band; such a chart is refused rather than modelled into NaNs.
+    valid_ = build(all, singles) && labTable_.allFinite();
 }
 
 PrinterModel::~PrinterModel() = default;

@@ -41,8 +41,6 @@ class PrinterModel {
 
   private:
     bool build(class PatchList& all, class PatchList& singles);
-    // False when any colour of the table is not a finite number.
-    bool tableIsFinite() const;
 
     MeasurementSet& set_;
     const ProfileParams& params_;

@@ -1,6 +1,7 @@
 #include "tables/grid4d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -38,6 +39,23 @@ bool Grid4D::resize(int32_t nx, int32_t ny, int32_t nz, int32_t nw, int32_t chan
                               scratchHi_.allocate(static_cast<std::size_t>(channels));
     notReady_ = !scratchReady;
     return scratchReady;
+}
+
+bool Grid4D::allFinite() const {
+    for (int32_t w = 0; w < nw(); ++w) {
+        for (int32_t z = 0; z < nz(); ++z) {
+            for (int32_t y = 0; y < ny(); ++y) {
+                for (int32_t x = 0; x < nx(); ++x) {
+                    for (int32_t c = 0; c < channels(); ++c) {
+                        if (!std::isfinite(get(x, y, z, w, c))) {
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
 }
 
 bool Grid4D::copyFrom(const Grid4D& source) {

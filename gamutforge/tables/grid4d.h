@@ -47,6 +47,9 @@ class Grid4D {
     const Grid3D& slice(int32_t w) const { return slices_[w]; }
     Grid3D& slice(int32_t w) { return slices_[w]; }
 
+    // True when every value of every node is a finite number.
+    bool allFinite() const;
+
     // Resizes to the source's shape and ranges and copies every value.
     bool copyFrom(const Grid4D& source);
 
