@@ -22,7 +22,7 @@ bool same(const ProfileParams& a, const ProfileParams& b) {
            a.weightLight == b.weightLight && a.weightMid == b.weightMid &&
            a.weightShadow == b.weightShadow && a.dynamicWhite == b.dynamicWhite &&
            a.preserveGrey == b.preserveGrey && a.chromaTol == b.chromaTol &&
-           a.inkLimit == b.inkLimit;
+           a.inkLimit == b.inkLimit && a.keepKLevels == b.keepKLevels;
 }
 
 bool same(const SeparationParams& a, const SeparationParams& b) {
@@ -38,7 +38,7 @@ constexpr int32_t ProfileParams::*kProfileFields[] = {
     &ProfileParams::measSmoothing, &ProfileParams::contrast,      &ProfileParams::openShadows,
     &ProfileParams::weightLight,   &ProfileParams::weightMid,     &ProfileParams::weightShadow,
     &ProfileParams::dynamicWhite,  &ProfileParams::preserveGrey,  &ProfileParams::chromaTol,
-    &ProfileParams::inkLimit};
+    &ProfileParams::inkLimit,      &ProfileParams::keepKLevels};
 
 // A record far from the defaults, to see which fields a text sets.
 ProfileParams nonDefaultProfile() {
@@ -58,6 +58,7 @@ ProfileParams nonDefaultProfile() {
     p.preserveGrey = 1;
     p.chromaTol = 30;
     p.inkLimit = 280;
+    p.keepKLevels = 1;
     return p;
 }
 

@@ -81,6 +81,10 @@ std::string profileRows(const ProfileParams& p, bool rgb) {
     rows += row("Smoothing", std::to_string(p.smoothing) + " (0 none \u2026 10 strongest)");
     rows += row("Perceptual shadow contrast curve", p.contrast > 0 ? "on" : "off");
     rows += row("Grey axis kept neutral in the inverse", p.preserveGrey > 0 ? "yes" : "no");
+    rows += row("Black levels of a measured chart",
+                p.keepKLevels == 1
+                    ? "every level the chart measured"
+                    : "only levels whose patch lattice does not grow with black (the default)");
     rows += row("Inverse construction mode", std::to_string(p.mode) + " (of 0 \u2026 3)");
     rows += row("Inverse weighting light / mid / shadow",
                 std::to_string(p.weightLight) + " / " + std::to_string(p.weightMid) + " / " +

@@ -209,7 +209,12 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
         }
     }
 
-    // 5. K levels: lattices that never grow as black increases.
+    // 5. K levels: lattices that never grow as black increases, unless the
+    // job asks for every level the chart measured. Charts such as the
+    // IT8.7/4 family print a finer lattice at light black than at none; the
+    // shrinking rule drops it and the dark colours with a little black are
+    // then only interpolated between much coarser levels.
+    const bool keepEveryLevel = params_.keepKLevels == 1;
     const PatchList& kRamp = ramps[kK];
     const int32_t slots = isRgb_ ? 2 : kRamp.count();
     kLevelGrids_ = std::make_unique<PatchGrid[]>(static_cast<std::size_t>(slots));
@@ -229,7 +234,8 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
         int32_t lastSize = kLevelGrids_[0].size;
         for (int32_t j = 1; j < kRamp.count(); ++j) {
             PatchGrid& slot = kLevelGrids_[static_cast<std::size_t>(kLevelCount_)];
-            if (findPatchGrid(slot, all, kRamp.item(j).k) && slot.size <= lastSize) {
+            if (findPatchGrid(slot, all, kRamp.item(j).k) &&
+                (keepEveryLevel || slot.size <= lastSize)) {
                 kLevelPositions_[static_cast<std::size_t>(kLevelCount_)] =
                     bands.inkAmount(static_cast<int32_t>(kRamp.item(j).index), kK);
                 lastSize = slot.size;

@@ -31,6 +31,17 @@ constexpr RangedKey kRangedKeys[] = {
     {"INKLIMIT=", &ProfileParams::inkLimit, 0, 400},
 };
 
+// Added after the sixteen lines every reader knows; readers that do not know
+// it skip the line, as they skip any unknown key.
+constexpr RangedKey kKeepKLevels = {"KEEP_K_LEVELS=", &ProfileParams::keepKLevels, 0, 1};
+
+void readRangedKey(const LineStore& lines, const RangedKey& k, ProfileParams& params) {
+    int32_t value = 0;
+    if (findKeyValue(lines, k.key, value) && value >= k.low && value <= k.high) {
+        params.*k.field = value;
+    }
+}
+
 }  // namespace
 
 void ProfileParams::parseProfileParams(const char* text) {
@@ -49,10 +60,9 @@ void ProfileParams::parseProfileParams(const char* text, std::size_t length) {
     a2bResolution = findKeyValue(lines, "A2B_RESOLUTION=", value) ? value : -1;
     b2aResolution = findKeyValue(lines, "B2A_RESOLUTION=", value) ? value : -1;
     for (const RangedKey& k : kRangedKeys) {
-        if (findKeyValue(lines, k.key, value) && value >= k.low && value <= k.high) {
-            this->*k.field = value;
-        }
+        readRangedKey(lines, k, *this);
     }
+    readRangedKey(lines, kKeepKLevels, *this);
 }
 
 std::string ProfileParams::formatProfileParams() const {
@@ -63,6 +73,9 @@ std::string ProfileParams::formatProfileParams() const {
     appendKeyLine(text, "B2A_RESOLUTION=", b2aResolution);
     for (const RangedKey& k : kRangedKeys) {
         appendKeyLine(text, k.key, this->*k.field);
+    }
+    if (keepKLevels != 0) {
+        appendKeyLine(text, kKeepKLevels.key, keepKLevels);
     }
     return text;
 }

@@ -22,6 +22,10 @@ struct ProfileParams {
     int32_t preserveGrey = 0;
     int32_t chromaTol = -1;
     int32_t inkLimit = -1;
+    // 1: the measured model keeps every black level whose lattice it finds,
+    // even one larger than the level before. Written only when 1, so that
+    // records without it keep their sixteen-line text.
+    int32_t keepKLevels = 0;
 
     // Updates the record from a parameter text ending at its first NUL byte or
     // after `length` bytes; a text without "VERSION=400" changes nothing.

@@ -44,6 +44,16 @@ void expectStatistics(const ReportPageReader& page, const ExpectedAccuracy& expe
     EXPECT_NEAR(page.value("worst-1"), expected.predicted.max, 1e-6);
 }
 
+// The text of the first table row that starts with `start`, after it.
+std::string rowText(const std::vector<std::string>& rows, const std::string& start) {
+    for (const std::string& r : rows) {
+        if (r.rfind(start, 0) == 0) {
+            return r.substr(start.size());
+        }
+    }
+    return "(no row " + start + ")";
+}
+
 struct Region {
     double inkFraction = 0.0;  // share of pixels clearly not white
     int colours = 0;           // distinct colours at 4 bits a channel
@@ -79,7 +89,8 @@ class FograReport : public testing::Test {
     static void SetUpTestSuite() {
         folder_ = new TempFolder("fogra");
         folder_->write("ink220.txt", "VERSION=400\nINKLIMIT=220\n");
-        folder_->write("small.txt", "VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=17\n");
+        folder_->write("small.txt",
+                       "VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=17\nKEEP_K_LEVELS=1\n");
         ASSERT_TRUE(runGamutforge(*folder_, 123, kIccFolder, "FOGRA39L.ti3", "fogra.icc"));
         ASSERT_TRUE(runGamutforge(*folder_, 123, kIccFolder, "FOGRA39L.ti3", "ink220.icc",
                                   "CMYK_PARAM=" + folder_->path("ink220.txt") +
@@ -168,14 +179,7 @@ TEST_F(FograReport, GamutVolumeAgainstItselfIsEqualAndASmallerGamutIsSmaller) {
 TEST_F(FograReport, SummaryTellsTheMakingParametersInWords) {
     const ReportPageReader page(FograReport::page("self.html"));
     const std::vector<std::string> rows = page.select("//*[local-name()='tr']");
-    const auto rowWith = [&](const std::string& start) {
-        for (const std::string& r : rows) {
-            if (r.rfind(start, 0) == 0) {
-                return r.substr(start.size());
-            }
-        }
-        return std::string("(no row ") + start + ")";
-    };
+    const auto rowWith = [&](const std::string& start) { return rowText(rows, start); };
     const std::string opz1 = rawTextTag(profile(), "opz1");
     const auto key = [&](const char* name) {
         return std::atoi(opz1.c_str() + opz1.find(name) + std::string(name).size());
@@ -195,6 +199,10 @@ TEST_F(FograReport, SummaryTellsTheMakingParametersInWords) {
     EXPECT_EQ(rowWith("ICC version"), "4.3");
     // FOGRA39L's paper: L* 95, a* 0, b* -2.
     EXPECT_EQ(rowWith("Media white (paper), absolute"), "L* 95.0\u2003a* 0.0\u2003b* -2.0");
+    EXPECT_EQ(rowWith("Black levels of a measured chart").rfind("only levels", 0), 0u);
+    const ReportPageReader keeping(FograReport::page("ink220.html"));
+    EXPECT_EQ(rowText(keeping.select("//*[local-name()='tr']"), "Black levels of a measured chart"),
+              "every level the chart measured");
     // The raw tag text itself is not shown.
     for (const std::string& r : rows) {
         EXPECT_EQ(r.find("KGCR="), std::string::npos) << r;

@@ -8,9 +8,11 @@
 
 namespace {
 
+// Arguments: nodes per axis, and KEEP_K_LEVELS.
 void BM_PrinterModelFogra39(benchmark::State& state) {
     ProfileParams params;
     params.a2bResolution = static_cast<int32_t>(state.range(0));
+    params.keepKLevels = static_cast<int32_t>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
         auto set = readMeasurementFile("/usr/share/color/icc/FOGRA39L.ti3");
@@ -21,7 +23,10 @@ void BM_PrinterModelFogra39(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PrinterModelFogra39)->Arg(17)->Arg(33)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrinterModelFogra39)
+    ->ArgsProduct({{17, 33}, {0, 1}})
+    ->ArgNames({"nodes", "keep"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ProfileModelDefaultCmyk(benchmark::State& state) {
     const ProfileHandle profile(

@@ -280,4 +280,77 @@ TEST_F(PrinterModelTest, MeasurementsThatAreNotNumbersGiveAnInvalidModel) {
     }
 }
 
+
+// A CMYK chart with a K ramp of 0, 25, 50, 75 and 100 % and, at each of those
+// levels, a full C x M x Y lattice of the given size (0: the K patch alone).
+std::string latticeChart(const std::vector<int>& sizes) {
+    std::string rows;
+    int id = 0;
+    const auto patch = [&](double c, double m, double y, double k) {
+        // A smooth printer whose inks interact, so the lattices carry residuals.
+        const double reflect = (1.0 - 0.0085 * c) * (1.0 - 0.0080 * m) * (1.0 - 0.0020 * y) *
+                                   (1.0 - 0.0090 * k) +
+                               0.00002 * c * m * (1.0 - 0.01 * k);
+        const double lum = 88.0 * reflect + 1.0;
+        char line[160];
+        std::snprintf(line, sizeof line, "%d %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", ++id, c, m, y,
+                      k, 0.96 * lum, lum, (0.85 - 0.006 * y) * lum + 0.5);
+        rows += line;
+    };
+    for (std::size_t level = 0; level < sizes.size(); ++level) {
+        const double k = 25.0 * static_cast<double>(level);
+        const int n = sizes[level];
+        if (n == 0) {
+            patch(0.0, 0.0, 0.0, k);
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                for (int l = 0; l < n; ++l) {
+                    const double step = 100.0 / (n - 1);
+                    patch(i * step, j * step, l * step, k);
+                }
+            }
+        }
+    }
+    return "CTI3\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
+           "END_DATA_FORMAT\nNUMBER_OF_SETS " +
+           std::to_string(id) + "\nBEGIN_DATA\n" + rows + "END_DATA\n";
+}
+
+// Which black levels the model accepts: by default only lattices that never
+// grow as black increases; on request every level with a lattice.
+TEST_F(PrinterModelTest, BlackLevelsFollowTheLatticeRuleOrAreAllKept) {
+    struct Case {
+        const char* name;
+        std::vector<int> sizes;
+        std::vector<double> keptByDefault;
+        std::vector<double> keptOnRequest;
+    };
+    const std::vector<Case> cases = {
+        {"Shrinking", {6, 5, 5, 4, 3}, {0, 0.25, 0.5, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}},
+        {"OneLevelGrows", {6, 4, 5, 4, 3}, {0, 0.25, 0.75, 1}, {0, 0.25, 0.5, 0.75, 1}},
+        {"GrowsAfterTheFirst", {4, 6, 0, 3, 2}, {0, 0.75, 1}, {0, 0.25, 0.75, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = latticeChart(c.sizes);
+        for (const int keep : {0, 1}) {
+            auto set = readMeasurementText(text.data(), text.size());
+            ASSERT_TRUE(set && set->loaded) << c.name;
+            ProfileParams params = withResolution(9);
+            params.keepKLevels = keep;
+            PrinterModel model(*set, params);
+            ASSERT_TRUE(model.valid()) << c.name << " keep " << keep;
+            std::vector<double> kept;
+            for (int32_t u = 0; u < model.kLevelCount(); ++u) {
+                kept.push_back(model.kLevelPosition(u));
+                const auto level = static_cast<std::size_t>(4.0 * model.kLevelPosition(u) + 0.5);
+                EXPECT_EQ(model.kLevelGrid(u).size, c.sizes[level]) << c.name << " level " << u;
+            }
+            EXPECT_EQ(kept, keep == 1 ? c.keptOnRequest : c.keptByDefault)
+                << c.name << " keep " << keep;
+        }
+    }
+}
+
 }  // namespace

@@ -48,6 +48,39 @@ TEST(ProfileParams, EveryFieldRoundTripsThroughItsText) {
     EXPECT_TRUE(sameRecord(copy, p));
 }
 
+// The black-level choice travels in the same text as the rest, but only when
+// it is on, so every profile made without it keeps its sixteen-line text.
+TEST(ProfileParams, BlackLevelChoiceFollowsTheSixteenLinesOnlyWhenOn) {
+    ProfileParams off;
+    off.parseProfileParams((std::string(kDefaultText) + "\nKEEP_K_LEVELS=0").c_str());
+    EXPECT_EQ(off.keepKLevels, 0);
+    EXPECT_EQ(off.formatProfileParams(), kDefaultText);
+
+    ProfileParams on;
+    on.parseProfileParams((std::string(kDefaultText) + "\nKEEP_K_LEVELS=1").c_str());
+    EXPECT_EQ(on.keepKLevels, 1);
+    EXPECT_EQ(on.formatProfileParams(), std::string(kDefaultText) + "\nKEEP_K_LEVELS=1");
+
+    ProfileParams again;
+    again.parseProfileParams(on.formatProfileParams().c_str());
+    EXPECT_EQ(again.keepKLevels, 1);
+    EXPECT_TRUE(sameRecord(again, on));
+}
+
+// A reader that does not know a key skips its line; that is how records
+// written with a key added later stay readable by older stages.
+TEST(ProfileParams, UnknownKeysAreSkipped) {
+    ProfileParams p;
+    p.parseProfileParams(
+        "VERSION=400\nA2B_RESOLUTION=9\nNOT_A_KEY_YET=7\nSMOOTHING=5\nB2A_RESOLUTION=17\n"
+        "KEEP_K_LEVELS_LATER=1");
+    ProfileParams expected;
+    expected.a2bResolution = 9;
+    expected.b2aResolution = 17;
+    expected.smoothing = 5;
+    EXPECT_TRUE(sameRecord(p, expected)) << p.formatProfileParams();
+}
+
 TEST(ProfileParams, WrongOrMissingVersionChangesNothing) {
     for (const char* text : {"VERSION=401\nMODE=2\nSMOOTHING=5", "MODE=2\nSMOOTHING=5",
                              " VERSION=400\nMODE=2", "version=400\nMODE=2", ""}) {
@@ -89,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Resolutions are stored unchecked, and an absent one becomes -1.
                     FieldCase{"MODE=2", &ProfileParams::a2bResolution, -1},
                     FieldCase{"MODE=2", &ProfileParams::b2aResolution, -1},
-                    FieldCase{"A2B_RESOLUTION=500", &ProfileParams::a2bResolution, 500}));
+                    FieldCase{"A2B_RESOLUTION=500", &ProfileParams::a2bResolution, 500},
+                    FieldCase{"KEEP_K_LEVELS=1", &ProfileParams::keepKLevels, 1},
+                    FieldCase{"KEEP_K_LEVELS=2", &ProfileParams::keepKLevels, 0},
+                    FieldCase{"KEEP_K_LEVELS=-1", &ProfileParams::keepKLevels, 0},
+                    FieldCase{"KEEP_K_LEVELS=yes", &ProfileParams::keepKLevels, 0}));
 
 TEST(ProfileParams, GridSizesFollowTheirTables) {
     struct A2b {
