@@ -210,10 +210,10 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
     }
 
     // 5. K levels: lattices that never grow as black increases, unless the
-    // job asks for every level the chart measured. Charts such as the
-    // IT8.7/4 family print a finer lattice at light black than at none; the
-    // shrinking rule drops it and the dark colours with a little black are
-    // then only interpolated between much coarser levels.
+    // job asks for every level the chart measured. Charts of the IT8.7/4
+    // kind print a finer lattice at 20 % black than at 10 %; the shrinking
+    // rule drops it, and dark colours with a little black are then only
+    // interpolated between coarser levels.
     const bool keepEveryLevel = params_.keepKLevels == 1;
     const PatchList& kRamp = ramps[kK];
     const int32_t slots = isRgb_ ? 2 : kRamp.count();

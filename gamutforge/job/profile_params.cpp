@@ -74,7 +74,7 @@ std::string ProfileParams::formatProfileParams() const {
     for (const RangedKey& k : kRangedKeys) {
         appendKeyLine(text, k.key, this->*k.field);
     }
-    if (keepKLevels != 0) {
+    if (keepKLevels == 1) {
         appendKeyLine(text, kKeepKLevels.key, keepKLevels);
     }
     return text;
