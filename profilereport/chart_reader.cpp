@@ -118,6 +118,9 @@ std::string property(cmsHANDLE it8, const char* key) {
     return value == nullptr ? std::string() : cleanUtf8(value);
 }
 
+// The most sets lcms2's IT8 reader keeps.
+constexpr int kMostSets = 0x7ffe;
+
 }  // namespace
 
 bool readChart(LcmsSession& session, const std::string& path, Chart& chart, std::string& error) {
@@ -175,7 +178,16 @@ bool readChartText(LcmsSession& session, std::string text, const std::string& pa
     }
     chart.created = property(h, "CREATED");
 
-    const int rows = static_cast<int>(cmsIT8GetPropertyDbl(h, "NUMBER_OF_SETS"));
+    // lcms2 checks the data against the count as it reads it into an int, and
+    // hands it out as a double: a count beyond what it can hold slipped past
+    // that check, and would not fit an int here either.
+    const double declaredRows = cmsIT8GetPropertyDbl(h, "NUMBER_OF_SETS");
+    if (!(declaredRows >= 1.0 && declaredRows <= kMostSets)) {
+        error = "the measurement file " + path + " has a NUMBER_OF_SETS of more sets than " +
+                std::to_string(kMostSets) + " or none";
+        return false;
+    }
+    const int rows = static_cast<int>(declaredRows);
     const int channels = deviceChannels(chart.space);
     const double scale = chart.space == DeviceSpace::Cmyk ? 100.0 : 255.0;
     std::vector<double> spectrum(columns.spectral.size());

@@ -110,6 +110,13 @@ TEST(ChartReader, PreparesOrRefusesWhatLcmsCannotRead) {
          "has no CMYK_C..CMYK_K or RGB_R..RGB_B device columns"},
         {"no-format.ti3", "CTI3\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 2 3\nEND_DATA\n",
          "no BEGIN_DATA_FORMAT"},
+        // lcms2 reads the count as an int for its own check, and as a double for
+        // whoever asks: a count beyond both must not become a row count.
+        {"huge-count.ti3",
+         head + "NUMBER_OF_SETS " + std::string(72, '2') +
+             "\nBEGIN_DATA\n1 \"paper\" 255 255 255 90 92 80\n2 \"red\" 255 0 0 40 20 5\n"
+             "END_DATA\n",
+         "NUMBER_OF_SETS"},
     };
     for (const auto& c : cases) {
         folder.write(c.name, c.text);
