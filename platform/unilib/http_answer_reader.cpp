@@ -1,30 +1,16 @@
 #include "unilib/http_answer_reader.h"
 
 #include <algorithm>
-#include <strings.h>
+
+#include "unilib/http_head.h"
 
 namespace unilib {
 
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kHeadEnd = "\r\n\r\n";
 constexpr std::size_t kMaxChunkLineBytes = 1024;
 constexpr int kMaxInterimAnswers = 8;
-
-bool sameName(std::string_view name, std::string_view wanted) {
-    return name.size() == wanted.size() &&
-           strncasecmp(name.data(), wanted.data(), wanted.size()) == 0;
-}
-
-std::string_view withoutBlanks(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -88,73 +74,40 @@ HttpAnswerReader::State HttpAnswerReader::finish() {
 }
 
 HttpAnswerReader::State HttpAnswerReader::readHead(std::string_view& rest) {
-    const std::size_t before = head_.size();
-    const std::size_t room = AnswerReader::kMaxHeadBytes + kHeadEnd.size() - before;
-    head_.append(rest.substr(0, std::min(rest.size(), room)));
-    // The end marker may straddle two pieces, so look back a little.
-    const std::size_t from = before >= kHeadEnd.size() ? before - (kHeadEnd.size() - 1) : 0;
-    const std::size_t end = head_.find(kHeadEnd, from);
-    if (end == std::string::npos) {
-        rest.remove_prefix(std::min(rest.size(), room));
-        return head_.size() > AnswerReader::kMaxHeadBytes ? State::Malformed : State::Reading;
+    switch (collectHttpHead(head_, rest, AnswerReader::kMaxHeadBytes)) {
+        case HeadProgress::More:
+            return State::Reading;
+        case HeadProgress::TooLong:
+            return State::Malformed;
+        case HeadProgress::Done:
+            break;
     }
-    rest.remove_prefix(end + kHeadEnd.size() - before);
-    head_.resize(end);
     const State state = parseHead();
     head_.clear();
     return state;
 }
 
 HttpAnswerReader::State HttpAnswerReader::parseHead() {
-    std::string_view text(head_);
-    std::size_t lineEnd = text.find(kLineEnd);
-    const std::string_view statusLine = text.substr(0, lineEnd);
-    text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 2);
-
-    // "HTTP/1.1 200 OK"
-    if (statusLine.size() < 12 ||
-        (statusLine.substr(0, 9) != "HTTP/1.1 " && statusLine.substr(0, 9) != "HTTP/1.0 ") ||
-        (statusLine.size() > 12 && statusLine[12] != ' ')) {
+    HttpHead head(head_);
+    if (!head.readStatusLine(statusCode_)) {
         return State::Malformed;
     }
-    statusCode_ = 0;
-    for (const char c : statusLine.substr(9, 3)) {
-        if (c < '0' || c > '9') {
-            return State::Malformed;
-        }
-        statusCode_ = statusCode_ * 10 + (c - '0');
-    }
-
     bool chunked = false;
     bool haveLength = false;
     std::size_t length = 0;
-    while (!text.empty()) {
-        lineEnd = text.find(kLineEnd);
-        const std::string_view line = text.substr(0, lineEnd);
-        text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 2);
-        const std::size_t colon = line.find(':');
-        if (colon == 0 || colon == std::string_view::npos ||
-            std::any_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
-                        [](char c) { return c <= ' ' || c >= 0x7f; })) {
-            return State::Malformed;
-        }
-        const std::string_view name = line.substr(0, colon);
-        const std::string_view value = withoutBlanks(line.substr(colon + 1));
-        if (sameName(name, "Transfer-Encoding")) {
+    std::string_view name;
+    std::string_view value;
+    while (head.nextField(name, value)) {
+        if (sameHttpToken(name, "Transfer-Encoding")) {
             // Only chunked is spoken; a coding we cannot undo makes the body unreadable.
-            if (!sameName(value, "chunked") || chunked) {
+            if (!sameHttpToken(value, "chunked") || chunked) {
                 return State::Malformed;
             }
             chunked = true;
-        } else if (sameName(name, "Content-Length")) {
-            if (value.empty() || value.size() > 20 ||
-                !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                return State::Malformed;
-            }
+        } else if (sameHttpToken(name, "Content-Length")) {
             std::size_t announced = 0;
-            for (const char c : value) {
-                announced = std::min(announced * 10 + static_cast<std::size_t>(c - '0'),
-                                     maxBodyBytes_ + 1);
+            if (value.size() > 20 || !readContentLength(value, maxBodyBytes_, announced)) {
+                return State::Malformed;
             }
             if (haveLength && announced != length) {
                 return State::Malformed;
@@ -162,6 +115,9 @@ HttpAnswerReader::State HttpAnswerReader::parseHead() {
             haveLength = true;
             length = announced;
         }
+    }
+    if (head.malformed()) {
+        return State::Malformed;
     }
 
     if (statusCode_ >= 100 && statusCode_ < 200) {
