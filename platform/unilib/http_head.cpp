@@ -21,13 +21,15 @@ HttpHead::HttpHead(std::string_view head) : rest_(head) {}
 std::string_view HttpHead::nextLine() {
     const std::size_t end = rest_.find(kLineEnd);
     const std::string_view line = rest_.substr(0, end);
-    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + kLineEnd.size());
+    rest_ =
+        end == std::string_view::npos ? std::string_view() : rest_.substr(end + kLineEnd.size());
     return line;
 }
 
 bool HttpHead::readStatusLine(int& statusCode) {
     const std::string_view line = nextLine();
-    if (line.size() < 12 || (line.substr(0, 9) != "HTTP/1.1 " && line.substr(0, 9) != "HTTP/1.0 ") ||
+    if (line.size() < 12 ||
+        (line.substr(0, 9) != "HTTP/1.1 " && line.substr(0, 9) != "HTTP/1.0 ") ||
         (line.size() > 12 && line[12] != ' ')) {
         return false;
     }
@@ -90,8 +92,8 @@ bool sameHttpToken(std::string_view a, std::string_view b) {
 }
 
 bool readContentLength(std::string_view text, std::size_t limit, std::size_t& length) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return false;
     }
     const std::size_t cap = limit == SIZE_MAX ? limit : limit + 1;

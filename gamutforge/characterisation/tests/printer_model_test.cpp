@@ -280,7 +280,6 @@ TEST_F(PrinterModelTest, MeasurementsThatAreNotNumbersGiveAnInvalidModel) {
     }
 }
 
-
 // A CMYK chart with a K ramp of 0, 25, 50, 75 and 100 % and, at each of those
 // levels, a full C x M x Y lattice of the given size (0: the K patch alone).
 std::string latticeChart(const std::vector<int>& sizes) {
@@ -288,9 +287,9 @@ std::string latticeChart(const std::vector<int>& sizes) {
     int id = 0;
     const auto patch = [&](double c, double m, double y, double k) {
         // A smooth printer whose inks interact, so the lattices carry residuals.
-        const double reflect = (1.0 - 0.0085 * c) * (1.0 - 0.0080 * m) * (1.0 - 0.0020 * y) *
-                                   (1.0 - 0.0090 * k) +
-                               0.00002 * c * m * (1.0 - 0.01 * k);
+        const double reflect =
+            (1.0 - 0.0085 * c) * (1.0 - 0.0080 * m) * (1.0 - 0.0020 * y) * (1.0 - 0.0090 * k) +
+            0.00002 * c * m * (1.0 - 0.01 * k);
         const double lum = 88.0 * reflect + 1.0;
         char line[160];
         std::snprintf(line, sizeof line, "%d %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", ++id, c, m, y,
