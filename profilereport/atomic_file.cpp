@@ -9,25 +9,12 @@
 #include <cstring>
 #include <vector>
 
+#include "write_all/write_all.h"
+
 namespace {
 
 std::string reason() {
     return std::strerror(errno);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -44,7 +31,7 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
     // mkstemp makes the file private; a report is for reading by others too.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     if (!ok) {
         error = "cannot write " + path + ": " + reason();
     }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "write_all/write_all.h"
+
 namespace mediadrv {
 
 namespace {
@@ -16,18 +18,6 @@ constexpr std::size_t kMaxModelBytes = 64;
 bool isKeptAsIs(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-';
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 }  // namespace
@@ -60,7 +50,7 @@ bool replaceFileContents(const std::string& folder, const std::string& name,
     if (fd < 0) {
         return false;
     }
-    const bool written = writeAll(fd, bytes) && fsync(fd) == 0;
+    const bool written = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || std::rename(temporary.data(), (folder + "/" + name).c_str()) != 0) {
         unlink(temporary.data());

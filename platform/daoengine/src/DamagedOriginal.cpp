@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DatabaseLock.h"
-#include "WriteAll.h"
+#include "write_all/write_all.h"
 
 namespace dao::detail {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "WriteAll.h"
+#include "write_all/write_all.h"
 
 namespace dao::detail {
 

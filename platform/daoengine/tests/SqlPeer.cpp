@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "write_all/write_all.h"
+
 namespace daotest {
 
 SqlPeer::SqlPeer(const std::string& database) {
@@ -50,12 +52,8 @@ std::string SqlPeer::run(const std::string& sql) {
         return "error: the helper is not running";
     }
     const std::string line = sql + "\n";
-    for (std::size_t done = 0; done < line.size();) {
-        const ssize_t put = ::write(toPeer_, line.data() + done, line.size() - done);
-        if (put < 0 && errno != EINTR) {
-            return "error: the helper does not read";
-        }
-        done += put < 0 ? 0 : static_cast<std::size_t>(put);
+    if (!writeAll(toPeer_, line.data(), line.size())) {
+        return "error: the helper does not read";
     }
     std::string reply;
     for (;;) {

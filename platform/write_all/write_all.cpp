@@ -1,17 +1,19 @@
-#include "WriteAll.h"
+#include "write_all/write_all.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace dao::detail {
-
 bool writeAll(int fd, const char* data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
         const ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            // Nothing written for a non-empty buffer would loop for ever.
+            if (put == 0) {
+                errno = EIO;
             }
             return false;
         }
@@ -19,5 +21,3 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     }
     return true;
 }
-
-}  // namespace dao::detail

@@ -2,10 +2,6 @@
 
 #include <cstddef>
 
-namespace dao::detail {
-
 // Writes all `size` bytes to the descriptor, taking short writes and
 // interrupted calls as they come. False with errno set on a real failure.
 bool writeAll(int fd, const char* data, std::size_t size);
-
-}  // namespace dao::detail
