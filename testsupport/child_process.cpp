@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "whole_file.h"
 
 extern char** environ;
 
@@ -46,13 +46,6 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     }
     result.push_back(nullptr);
     return result;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // In the child, before exec: ends it when the test process ends.
@@ -111,8 +104,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     if (waited == pid && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     }
-    result.out = readAll(outPath);
-    result.err = readAll(errPath);
+    result.out = readWholeFile(outPath);
+    result.err = readWholeFile(errPath);
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return result;

@@ -10,11 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "unilib/http_answer_reader.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -99,10 +98,7 @@ std::string EvePrinter::uri() const {
 }
 
 std::string EvePrinter::log() const {
-    std::ifstream in(folder_ + "/ippeveprinter.log");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readWholeFile(folder_ + "/ippeveprinter.log");
 }
 
 bool EvePrinter::start(std::uint16_t port) {

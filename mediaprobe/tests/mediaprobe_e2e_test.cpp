@@ -25,7 +25,7 @@ const std::string kFixtures = SIMULATOR_FIXTURES;
 const char* const kSimulatorLifetimeMs = "600000";
 
 std::string fixture(const std::string& name) {
-    return contents(kFixtures + "/" + name);
+    return readWholeFile(kFixtures + "/" + name);
 }
 
 class Mediaprobe : public ::testing::Test {
@@ -47,9 +47,9 @@ class Mediaprobe : public ::testing::Test {
     }
 
     fs::path program() const { return work_ / "bin" / "mediaprobe"; }
-    std::string programLog() const { return contents(work_ / "bin" / "logfile.txt"); }
+    std::string programLog() const { return readWholeFile(work_ / "bin" / "logfile.txt"); }
     std::string out(const std::string& name = "out.bin") const { return (work_ / name).string(); }
-    std::string requests() const { return contents(sim_ / "requests.log"); }
+    std::string requests() const { return readWholeFile(sim_ / "requests.log"); }
 
     void startPrinter(std::vector<std::string> extra = {}) {
         std::vector<std::string> args = {"--port",
@@ -156,7 +156,7 @@ TEST_F(Mediaprobe, EachActionStoresTheAnswerBytesAndLogsItsSteps) {
         {"-getfoldercap", 5, fixture("folder-capability.xml"), "getFolderCapability OK \n"},
         {"-getmediainfo", 6, mediaInfo, ""},
         {"-getmediainfocount", 7, counter, "getMediaInformationCounter OK \n"},
-        {"-getprofile", 8, contents(kRgbProfile), "getIccProfile OK \n"},
+        {"-getprofile", 8, readWholeFile(kRgbProfile), "getIccProfile OK \n"},
         {"-wake", 9, std::nullopt, "wakePrinter OK \n"},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST_F(Mediaprobe, EachActionStoresTheAnswerBytesAndLogsItsSteps) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(programLog(),
                   logHead(c.command, ip_, "", "out.bin", "LF 2500") + kConnected + c.logTail);
-        EXPECT_EQ(contents(out()), c.file.value_or("old contents that must go"));
+        EXPECT_EQ(readWholeFile(out()), c.file.value_or("old contents that must go"));
     }
     EXPECT_NE(requests().find("<GET-PROFILE model=\"LF 2500\" language=\"en-US\" mediaKey=\"M001\" "
                               "paperMode=\"P1\"/>"),
@@ -199,7 +199,7 @@ TEST_F(Mediaprobe, ProfileWrittenIsThePrintersProfileAndOpensInLcms) {
         const ProcessResult result = run({"-getprofile", "-ip", ip_, "-o", out(), "-p", "LX 3000"},
                                          {"UNILIB_TIMEOUT_SECONDS=10"});
         ASSERT_EQ(result.exitCode, 0);
-        EXPECT_EQ(contents(out()), contents(c.profile));
+        EXPECT_EQ(readWholeFile(out()), readWholeFile(c.profile));
         cmsHPROFILE profile = cmsOpenProfileFromFile(out().c_str(), "r");
         ASSERT_NE(profile, nullptr);
         EXPECT_EQ(cmsGetColorSpace(profile), c.space);
@@ -214,12 +214,12 @@ TEST_F(Mediaprobe, MediaUpdateKeepsItsLogInAFolderItHadToMake) {
         run({"-ip", ip_, "-o", out(), "-m", media.string(), "-p", "LF 2500 42in"});
     EXPECT_EQ(result.exitCode, 0);
     const std::string info = fixture("media-information.xml");
-    EXPECT_EQ(contents(media / "logfile.txt"),
+    EXPECT_EQ(readWholeFile(media / "logfile.txt"),
               logHead(1, ip_, media.string(), out(), "LF 2500 42in") +
                   "MEDIADRV FileDataFolderPath: " + media.string() + " \n" + kConnected +
                   "MEDIADRV_ReconfigureMediaSettingsByBuffer successfully updated \n");
-    EXPECT_EQ(contents(out()), info);
-    EXPECT_EQ(contents(media / "LF%202500%2042in.dat"), info);
+    EXPECT_EQ(readWholeFile(out()), info);
+    EXPECT_EQ(readWholeFile(media / "LF%202500%2042in.dat"), info);
     EXPECT_FALSE(fs::exists(work_ / "bin" / "logfile.txt"));
 }
 
@@ -230,11 +230,11 @@ TEST_F(Mediaprobe, MediaUpdateGoesOnWhenItsOutputFileCannotBeMade) {
     const ProcessResult result =
         run({"-ip", ip_, "-o", output, "-m", media.string(), "-p", "LF 7100"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(contents(media / "logfile.txt"),
+    EXPECT_EQ(readWholeFile(media / "logfile.txt"),
               logHead(1, ip_, media.string(), output, "LF 7100") + "MEDIADRV FileDataFolderPath: " +
                   media.string() + " \n" + kConnected + "Error creating file " + output + " \n" +
                   "MEDIADRV_ReconfigureMediaSettingsByBuffer successfully updated \n");
-    EXPECT_EQ(contents(media / "LF%207100.dat"), fixture("media-information.xml"));
+    EXPECT_EQ(readWholeFile(media / "LF%207100.dat"), fixture("media-information.xml"));
     EXPECT_FALSE(fs::exists(work_ / "missing"));
 }
 
@@ -244,7 +244,7 @@ TEST_F(Mediaprobe, MediaUpdateModelNameStaysInsideTheMediaFolder) {
     const ProcessResult result =
         run({"-getdaversion", "-ip", ip_, "-o", out(), "-m", media.string(), "-p", "../../x"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(contents(media / "logfile.txt").find("command: 1\n"), std::string::npos);
+    EXPECT_NE(readWholeFile(media / "logfile.txt").find("command: 1\n"), std::string::npos);
     EXPECT_EQ(tree(work_),
               (std::set<std::string>{"bin", "bin/mediaprobe", "media", "media/logfile.txt",
                                      "media/%2E%2E%2F%2E%2E%2Fx.dat", "out.bin"}));
@@ -254,7 +254,7 @@ TEST_F(Mediaprobe, SleepingPrinterGivesSleep) {
     startPrinter({"--sleep"});
     const ProcessResult result = run({"-getstatus", "-ip", ip_, "-o", out(), "-p", "TD 920"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(contents(out()), "SLEEP");
+    EXPECT_EQ(readWholeFile(out()), "SLEEP");
     EXPECT_EQ(programLog(),
               logHead(3, ip_, "", out(), "TD 920") + kConnected + "Printer is sleeping \n");
 }
@@ -336,11 +336,11 @@ TEST_F(Mediaprobe, PrinterRefusingARequestFailsTheAction) {
         }
         const ProcessResult result = run(args);
         EXPECT_EQ(result.exitCode, 1);
-        EXPECT_EQ(contents(c.command == 1 ? media / "logfile.txt" : work_ / "bin/logfile.txt"),
+        EXPECT_EQ(readWholeFile(c.command == 1 ? media / "logfile.txt" : work_ / "bin/logfile.txt"),
                   log + kConnected + c.logTail);
         EXPECT_EQ(fs::exists(out()), c.file.has_value());
         if (c.file) {
-            EXPECT_EQ(contents(out()), *c.file);
+            EXPECT_EQ(readWholeFile(out()), *c.file);
         }
     }
 }

@@ -163,7 +163,7 @@ class MediaprobeIpp : public ::testing::Test {
                 const std::string file = line == "GET /profiles/M001-P1.icc HTTP/1.1"   ? kRgbProfile
                                          : line == "GET /profiles/M002-P2.icc HTTP/1.1" ? kCmykProfile
                                                                                          : "";
-                const std::string body = file.empty() ? "" : contents(file);
+                const std::string body = file.empty() ? "" : readWholeFile(file);
                 // Chunked, as IPP servers send files.
                 reply.send(file.empty() ? "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"
                                         : ipptest::chunkedHttpAnswer(200, body, 1000));
@@ -178,7 +178,7 @@ class MediaprobeIpp : public ::testing::Test {
     }
 
     fs::path program() const { return work_ / "bin" / "mediaprobe"; }
-    std::string programLog() const { return contents(work_ / "bin" / "logfile.txt"); }
+    std::string programLog() const { return readWholeFile(work_ / "bin" / "logfile.txt"); }
     std::string out(const std::string& name = "out.bin") const { return (work_ / name).string(); }
 
     void startPrinter(const std::string& profileHost = "localhost") {
@@ -248,21 +248,21 @@ TEST_F(MediaprobeIpp, EveryActionWritesWhatIpptoolSeesAndLogsAsBefore) {
         const ProcessResult result = run({c.flag, "-o", "out.xml"});
         EXPECT_EQ(result.exitCode, 0) << result.out;
         EXPECT_EQ(programLog(), logHead(c.command, ip_, "", "out.xml") + kConnected + c.logTail);
-        EXPECT_EQ(linesOfOurs(contents(out("out.xml"))), ipptool(c.attributes));
+        EXPECT_EQ(linesOfOurs(readWholeFile(out("out.xml"))), ipptool(c.attributes));
     }
-    EXPECT_EQ(linesOfOurs(contents(out("out.xml"))).count("printer-config-change-time"), 1u);
+    EXPECT_EQ(linesOfOurs(readWholeFile(out("out.xml"))).count("printer-config-change-time"), 1u);
 
     // Media file update: the media information goes to -o and to the driver.
     const fs::path media = work_ / "media";
     const ProcessResult update = run({"-o", out("media.xml"), "-m", media.string()});
     EXPECT_EQ(update.exitCode, 0);
-    EXPECT_EQ(contents(media / "logfile.txt"),
+    EXPECT_EQ(readWholeFile(media / "logfile.txt"),
               logHead(1, ip_, media.string(), out("media.xml")) + "MEDIADRV FileDataFolderPath: " +
                   media.string() + " \n" + kConnected +
                   "MEDIADRV_ReconfigureMediaSettingsByBuffer successfully updated \n");
-    EXPECT_EQ(linesOfOurs(contents(out("media.xml"))), ipptool(kMediaAttributes));
-    EXPECT_EQ(contents(media / "LF%202500.dat"), contents(out("media.xml")));
-    EXPECT_NE(contents(out("media.xml")).find("roll_current_36x1800in"), std::string::npos);
+    EXPECT_EQ(linesOfOurs(readWholeFile(out("media.xml"))), ipptool(kMediaAttributes));
+    EXPECT_EQ(readWholeFile(media / "LF%202500.dat"), readWholeFile(out("media.xml")));
+    EXPECT_NE(readWholeFile(out("media.xml")).find("roll_current_36x1800in"), std::string::npos);
 
     for (const auto& [flag, command, line] :
          {std::tuple{"-prepare", 2, "prepareToPrint OK \n"},
@@ -298,7 +298,7 @@ TEST_F(MediaprobeIpp, StoredProfileIsTheServedFileAndOpensInLcms) {
         ASSERT_EQ(result.exitCode, 0);
         EXPECT_EQ(programLog(),
                   logHead(8, ip_, "", out("printer.icc")) + kConnected + "getIccProfile OK \n");
-        EXPECT_EQ(contents(out("printer.icc")), contents(c.profile));
+        EXPECT_EQ(readWholeFile(out("printer.icc")), readWholeFile(c.profile));
         cmsHPROFILE profile = cmsOpenProfileFromFile(out("printer.icc").c_str(), "r");
         ASSERT_NE(profile, nullptr);
         EXPECT_EQ(cmsGetColorSpace(profile), c.space);
@@ -332,15 +332,15 @@ TEST_F(MediaprobeIpp, StatusAndCounterFollowSuppliesAndMediaChangedAtThePrinter)
 
     ASSERT_EQ(run({"-getstatus", "-o", out("after.xml")}).exitCode, 0);
     ASSERT_EQ(run({"-getmediainfocount", "-o", out("count-after.xml")}).exitCode, 0);
-    const Lines before = linesOfOurs(contents(out("before.xml")));
-    const Lines after = linesOfOurs(contents(out("after.xml")));
+    const Lines before = linesOfOurs(readWholeFile(out("before.xml")));
+    const Lines after = linesOfOurs(readWholeFile(out("after.xml")));
     EXPECT_EQ(after, ipptool(kStatusAttributes));
     EXPECT_NE(after.at("printer-supply"), before.at("printer-supply"));
     EXPECT_NE(after.at("printer-supply").find("level=15;"), std::string::npos);
     EXPECT_NE(after.at("media-col-ready"), before.at("media-col-ready"));
     EXPECT_NE(after.at("media-ready").find("roll_max_44x1800in"), std::string::npos);
-    EXPECT_NE(contents(out("count-after.xml")), contents(out("count-before.xml")));
-    EXPECT_EQ(linesOfOurs(contents(out("count-after.xml"))), ipptool(kCounterAttributes));
+    EXPECT_NE(readWholeFile(out("count-after.xml")), readWholeFile(out("count-before.xml")));
+    EXPECT_EQ(linesOfOurs(readWholeFile(out("count-after.xml"))), ipptool(kCounterAttributes));
 }
 
 TEST_F(MediaprobeIpp, PrinterErrorsAndProfilesElsewhereFailWithNothingWritten) {
@@ -348,7 +348,7 @@ TEST_F(MediaprobeIpp, PrinterErrorsAndProfilesElsewhereFailWithNothingWritten) {
     // never be asked.
     profiles_ = std::make_unique<LoopbackHttpServer>(
         "127.0.0.2", [](const LoopbackHttpServer::Request&, LoopbackHttpServer::Reply& reply) {
-            reply.send(ipptest::httpAnswer(200, contents(kRgbProfile)));
+            reply.send(ipptest::httpAnswer(200, readWholeFile(kRgbProfile)));
         });
     ASSERT_TRUE(profiles_->listening());
     startPrinter("127.0.0.2");
@@ -496,7 +496,7 @@ TEST_F(MediaprobeIpp, PrinterInPowerSavingGivesSleep) {
     ip_ = sleeping.uri();
     const ProcessResult result = run({"-getstatus", "-o", out()});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(contents(out()), "SLEEP");
+    EXPECT_EQ(readWholeFile(out()), "SLEEP");
     EXPECT_EQ(programLog(), logHead(3, ip_, "", out()) + kConnected + "Printer is sleeping \n");
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "whole_file.h"
+
 // A folder of its own for one test process, removed again at the end; the
 // process id keeps tests that run side by side apart.
 class TempFolder {
@@ -22,5 +24,3 @@ class TempFolder {
   private:
     std::filesystem::path dir_;
 };
-
-std::string readWholeFile(const std::string& path);

@@ -36,8 +36,8 @@ TEST(DatabaseBackup, KeepsEveryBackupOfTheSameMinute) {
     ASSERT_TRUE(first.made && second.made) << second.description.toStdString();
     EXPECT_EQ(first.fileName, "code_05-03-2465_09_07.mdb");
     EXPECT_EQ(second.fileName, "code_05-03-2465_09_07_2.mdb");
-    EXPECT_EQ(daotest::readBytes(folder.file("code_05-03-2465_09_07.mdb")), "first");
-    EXPECT_EQ(daotest::readBytes(folder.file("code_05-03-2465_09_07_2.mdb")), "second");
+    EXPECT_EQ(readWholeFile(folder.file("code_05-03-2465_09_07.mdb")), "first");
+    EXPECT_EQ(readWholeFile(folder.file("code_05-03-2465_09_07_2.mdb")), "second");
 }
 
 TEST(DatabaseBackup, ReportsAMissingDatabase) {

@@ -7,7 +7,6 @@
 
 #include "ProgramRun.h"
 
-using daotest::readBytes;
 using daotest::writeBytes;
 
 // Databases the program finds damaged: each is repaired or reported by name,
@@ -17,7 +16,7 @@ TEST(TablemendDamagedDatabases, TruncatedIsRepairedZeroFilledIsReportedOriginals
     daotest::makeWideTable(folder.file("processp.mdb"), "t", 3000);
     const auto size = std::filesystem::file_size(folder.file("processp.mdb"));
     std::filesystem::resize_file(folder.file("processp.mdb"), size * 6 / 10 + 1234);
-    const std::string truncated = readBytes(folder.file("processp.mdb"));
+    const std::string truncated = readWholeFile(folder.file("processp.mdb"));
     const std::string zeros(16384, '\0');
     writeBytes(folder.file("LogHF.mdb"), zeros);
     // Cut inside the 100-byte file header: nothing of a database is left.
@@ -33,8 +32,8 @@ TEST(TablemendDamagedDatabases, TruncatedIsRepairedZeroFilledIsReportedOriginals
     EXPECT_EQ(state.filter(QRegularExpression("^line: Pre-Set.mdb - Error: .+")).size(), 1)
         << state.join("\n").toStdString();
 
-    EXPECT_EQ(readBytes(folder.file("processp.mdb.damaged")), truncated);
+    EXPECT_EQ(readWholeFile(folder.file("processp.mdb.damaged")), truncated);
     EXPECT_GT(daotest::queryInt(folder.file("processp.mdb"), "SELECT count(*) FROM t"), 0);
-    EXPECT_EQ(readBytes(folder.file("LogHF.mdb")), zeros);
-    EXPECT_EQ(readBytes(folder.file("Pre-Set.mdb")), headerOnly);
+    EXPECT_EQ(readWholeFile(folder.file("LogHF.mdb")), zeros);
+    EXPECT_EQ(readWholeFile(folder.file("Pre-Set.mdb")), headerOnly);
 }

@@ -10,7 +10,6 @@
 
 using daotest::queryInt;
 using daotest::queryInts;
-using daotest::readBytes;
 using daotest::runSql;
 using daotest::writeBytes;
 
@@ -70,8 +69,8 @@ TEST(TablemendWindow, RepairsEachKnownDatabaseAndListsTheOutcome) {
                          "visible: yes",
                      }));
     EXPECT_EQ(folder.currentError(), QVariant(QString("")));
-    EXPECT_EQ(readBytes(folder.file("LogHF.mdb")), garbage);
-    EXPECT_EQ(readBytes(folder.file("other.mdb")), garbage);
+    EXPECT_EQ(readWholeFile(folder.file("LogHF.mdb")), garbage);
+    EXPECT_EQ(readWholeFile(folder.file("other.mdb")), garbage);
     EXPECT_LT(std::filesystem::file_size(folder.file("processp.mdb")), wasted);
     EXPECT_EQ(queryInt(folder.file("processp.mdb"), "SELECT count(*) FROM t"), 100);
     EXPECT_EQ(queryInt(folder.file("CODE.MDB"), "SELECT count(*) FROM CODEST"), 10);
@@ -82,7 +81,7 @@ TEST(TablemendWindow, ALastFailingDatabaseStaysNamedInTheSetting) {
     makeSmallDatabase(folder.file("code.mdb"));
     daotest::makeWideTable(folder.file("processp.mdb"), "t", 500);
     std::filesystem::resize_file(folder.file("processp.mdb"), 4096);  // the table list only
-    const std::string damaged = readBytes(folder.file("processp.mdb"));
+    const std::string damaged = readWholeFile(folder.file("processp.mdb"));
 
     const QStringList state = folder.runInteractive();
     ASSERT_EQ(state.size(), 5);
@@ -91,7 +90,7 @@ TEST(TablemendWindow, ALastFailingDatabaseStaysNamedInTheSetting) {
         << state[1].toStdString();
     EXPECT_EQ(state[2], "Command2: enabled");
     EXPECT_EQ(folder.currentError(), QVariant(QString("processp.mdb")));
-    EXPECT_EQ(readBytes(folder.file("processp.mdb")), damaged);
+    EXPECT_EQ(readWholeFile(folder.file("processp.mdb")), damaged);
 }
 
 TEST(TablemendWindow, AFolderWithoutDatabasesListsNothing) {
@@ -126,9 +125,9 @@ TEST(TablemendWindow, CleanTableBacksUpThenEmptiesTheWorkingTables) {
 
         if (reports == 250) {
             // A second clean-up within the same minute keeps the first backup.
-            const std::string first = readBytes(backup);
+            const std::string first = readWholeFile(backup);
             folder.runInteractive("clean,ok", march5);
-            EXPECT_EQ(readBytes(backup), first);
+            EXPECT_EQ(readWholeFile(backup), first);
             const std::string second = folder.file("code_05-03-2465_09_07_2.mdb");
             ASSERT_TRUE(std::filesystem::exists(second));
             EXPECT_EQ(queryInt(second, "SELECT count(*) FROM report"), 200);
@@ -182,7 +181,7 @@ TEST(TablemendCommandLine, ChecksHiddenAndStopsAtTheFirstFailure) {
             writeBytes(folder.file("DBcode.mdb"), std::string(8192, '\0'));
         }
         makeSmallDatabase(folder.file("processp.mdb"));
-        const std::string before = readBytes(folder.file("code.mdb"));
+        const std::string before = readWholeFile(folder.file("code.mdb"));
 
         // No display and no drive steps: a window shown here would never close.
         const ProgramFolder::Run run = folder.run({"check"}, {{"QT_QPA_PLATFORM", QString()},
@@ -191,7 +190,7 @@ TEST(TablemendCommandLine, ChecksHiddenAndStopsAtTheFirstFailure) {
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
         EXPECT_EQ(folder.currentError(), QVariant(QString(c.currentError)));
-        EXPECT_EQ(readBytes(folder.file("code.mdb")), before) << "a check must not rewrite";
+        EXPECT_EQ(readWholeFile(folder.file("code.mdb")), before) << "a check must not rewrite";
     }
 }
 
@@ -215,12 +214,12 @@ TEST(TablemendCommandLine, AnyArgumentChecksAndTheWindowNeedsADisplay) {
         makeCodeDatabase(folder.file("code.mdb"), 10);
         // Room to compact: a repair would rewrite the file, a check does not.
         runSql(folder.file("code.mdb"), "DELETE FROM report");
-        const std::string before = readBytes(folder.file("code.mdb"));
+        const std::string before = readWholeFile(folder.file("code.mdb"));
 
         const ProgramFolder::Run run = folder.run(c.arguments, noDisplay);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
-        EXPECT_EQ(readBytes(folder.file("code.mdb")), before);
+        EXPECT_EQ(readWholeFile(folder.file("code.mdb")), before);
         if (c.checked) {
             EXPECT_EQ(folder.currentError(), QVariant(QString("")));
         } else {
@@ -241,7 +240,7 @@ TEST(TablemendWindow, ADatabaseAnotherProgramKeepsBusyIsListedAndLeftAlone) {
     daotest::SqlPeer writer(code);
     ASSERT_EQ(writer.run("BEGIN IMMEDIATE"), "ok");
     ASSERT_EQ(writer.run("INSERT INTO settings VALUES ('written', 'meanwhile')"), "ok");
-    const std::string before = readBytes(code);
+    const std::string before = readWholeFile(code);
 
     const QStringList state = folder.runInteractive();
     EXPECT_EQ(
@@ -250,7 +249,7 @@ TEST(TablemendWindow, ADatabaseAnotherProgramKeepsBusyIsListedAndLeftAlone) {
                          "': another program keeps it busy. The file is left unchanged.",
                      "line: processp.mdb - OK"}))
         << state.join('\n').toStdString();
-    EXPECT_EQ(readBytes(code), before);
+    EXPECT_EQ(readWholeFile(code), before);
 
     EXPECT_EQ(writer.run("COMMIT"), "ok");
     writer.quit();

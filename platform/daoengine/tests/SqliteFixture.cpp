@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace daotest {
 
@@ -84,13 +83,6 @@ std::string queryText(const std::string& database, const std::string& sql) {
     }
     sqlite3_finalize(statement);
     return value;
-}
-
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
+
 // Small helpers for building and inspecting database files in tests, working
 // on SQLite directly so that they do not depend on the engine under test.
 namespace daotest {
@@ -35,7 +37,6 @@ std::vector<long long> queryInts(const std::string& database, const std::string&
 // The first column of the first row of a query, as text.
 std::string queryText(const std::string& database, const std::string& sql);
 
-std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);
 
 // A table of `rows` rows (id 1..rows) whose text is wide enough to span pages.

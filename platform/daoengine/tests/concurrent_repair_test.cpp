@@ -143,11 +143,11 @@ TEST_P(ConcurrentRepair, AProgramTryingWhileTheRepairHoldsTheDatabaseIsRefusedAs
 // the moment the repaired content is written.
 TEST_P(ConcurrentRepair, ADamagedDatabaseStaysHeldWhileItsOriginalIsKept) {
     std::filesystem::resize_file(path, sizeBefore / 2);
-    const std::string damaged = daotest::readBytes(path);
+    const std::string damaged = readWholeFile(path);
     std::unique_ptr<SqlPeer> other;
     Watch watch;
     watch.onBeforeWriting = [&] {
-        EXPECT_EQ(daotest::readBytes(folder.file("code.mdb.damaged")), damaged);
+        EXPECT_EQ(readWholeFile(folder.file("code.mdb.damaged")), damaged);
         other = std::make_unique<SqlPeer>(path);
         EXPECT_EQ(other->run("PRAGMA page_count"), "busy");
         EXPECT_EQ(other->run("BEGIN IMMEDIATE"), "busy");
@@ -200,14 +200,14 @@ TEST_P(ConcurrentRepair, AWriterHoldingOnBeyondTheWaitKeepsTheRepairOut) {
     SqlPeer writer(path);
     ASSERT_EQ(writer.run("BEGIN IMMEDIATE"), "ok");
     ASSERT_EQ(writer.run(kInsert), "ok");
-    const std::string bytes = daotest::readBytes(path);
+    const std::string bytes = readWholeFile(path);
 
     const dao::DaoError error = repair(nullptr, std::chrono::milliseconds(200));
     EXPECT_EQ(error.number, dao::errors::kDatabaseInUse);
     EXPECT_EQ(error.description, "The database is in use '" + path +
                                      "': another program keeps it busy. The file is left "
                                      "unchanged.");
-    EXPECT_EQ(daotest::readBytes(path), bytes);
+    EXPECT_EQ(readWholeFile(path), bytes);
     for (const std::string& name : folder.names()) {
         EXPECT_EQ(name.find(".repair-"), std::string::npos) << name;
         EXPECT_EQ(name.find(".damaged"), std::string::npos) << name;

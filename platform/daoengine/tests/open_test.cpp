@@ -40,7 +40,7 @@ TEST(OpenDatabase, OpensOnlySoundDatabasesAndNeverCreatesOne) {
         EXPECT_EQ(error.description.empty(), c.number == 0) << c.path;
     }
     EXPECT_EQ(folder.names(), before);
-    EXPECT_EQ(daotest::readBytes(empty), "");
+    EXPECT_EQ(readWholeFile(empty), "");
 }
 
 }  // namespace

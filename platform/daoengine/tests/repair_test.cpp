@@ -10,7 +10,6 @@
 using daotest::makeWideTable;
 using daotest::queryInt;
 using daotest::queryInts;
-using daotest::readBytes;
 using daotest::runSql;
 using daotest::writeBytes;
 
@@ -81,7 +80,7 @@ TEST(RepairDatabase, ReportsFilesThatAreNoDatabaseAndLeavesTheirBytes) {
         const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
         EXPECT_EQ(error.number, dao::errors::kUnrecognizedFormat) << c.what;
         EXPECT_EQ(error.description, "Unrecognized database format '" + path + "'.") << c.what;
-        EXPECT_EQ(readBytes(path), c.bytes) << c.what;
+        EXPECT_EQ(readWholeFile(path), c.bytes) << c.what;
         EXPECT_EQ(folder.names(), std::vector<std::string>{"Pre-Set.mdb"}) << c.what;
     }
 }
@@ -106,12 +105,12 @@ TEST(RepairDatabase, RecoversWhatATruncatedFileStillHoldsAndKeepsTheOriginal) {
             "INSERT INTO log (n, at) VALUES (90, 'x'); DELETE FROM log;");
         const auto size = std::filesystem::file_size(path) * 6 / 10 / 4096 * 4096;
         std::filesystem::resize_file(path, onPageBoundary ? size : size + 1234);
-        const std::string damaged = readBytes(path);
+        const std::string damaged = readWholeFile(path);
 
         const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
         ASSERT_FALSE(error.failed()) << error.description;
         EXPECT_EQ(folder.names(), (std::vector<std::string>{"code.mdb", "code.mdb.damaged"}));
-        EXPECT_EQ(readBytes(folder.file("code.mdb.damaged")), damaged);
+        EXPECT_EQ(readWholeFile(folder.file("code.mdb.damaged")), damaged);
         EXPECT_EQ(daotest::queryText(path, "PRAGMA integrity_check"), "ok");
         EXPECT_EQ(queryInt(path, "SELECT count(*) FROM a"), 50);
         EXPECT_EQ(queryInt(path,
@@ -134,7 +133,7 @@ TEST(RepairDatabase, RecoversWhatATruncatedFileStillHoldsAndKeepsTheOriginal) {
 TEST(RepairDatabase, ReadsOnPastADamagedPage) {
     daotest::TempFolder folder;
     const std::string path = makeTwoTables(folder);
-    std::string bytes = readBytes(path);
+    std::string bytes = readWholeFile(path);
     const std::size_t page = 4096;
     const std::size_t middle = (bytes.size() / page / 2) * page;
     bytes.replace(middle, page, randomBytes(page, 11));
@@ -142,7 +141,7 @@ TEST(RepairDatabase, ReadsOnPastADamagedPage) {
 
     const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
     ASSERT_FALSE(error.failed()) << error.description;
-    EXPECT_EQ(readBytes(folder.file("code.mdb.damaged")), bytes);
+    EXPECT_EQ(readWholeFile(folder.file("code.mdb.damaged")), bytes);
     const long long kept = queryInt(path, "SELECT count(*) FROM b");
     EXPECT_GT(kept, 2900);  // one page holds about 18 rows
     EXPECT_LT(kept, 3000);
@@ -169,16 +168,16 @@ TEST(RepairDatabase, ADamagedDatabaseInWriteAheadLogModeIsKeptWithItsLogAndStays
         std::filesystem::copy_file(live + "-wal", path + "-wal");
     }
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-    const std::string damaged = readBytes(path);
-    const std::string log = readBytes(path + "-wal");
+    const std::string damaged = readWholeFile(path);
+    const std::string log = readWholeFile(path + "-wal");
     ASSERT_FALSE(log.empty());
 
     const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
     ASSERT_FALSE(error.failed()) << error.description;
     EXPECT_EQ(crashed.names(),
               (std::vector<std::string>{"code.mdb", "code.mdb.damaged", "code.mdb.damaged-wal"}));
-    EXPECT_EQ(readBytes(crashed.file("code.mdb.damaged")), damaged);
-    EXPECT_EQ(readBytes(crashed.file("code.mdb.damaged-wal")), log);
+    EXPECT_EQ(readWholeFile(crashed.file("code.mdb.damaged")), damaged);
+    EXPECT_EQ(readWholeFile(crashed.file("code.mdb.damaged-wal")), log);
     EXPECT_EQ(daotest::queryText(path, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(queryInt(path, "SELECT count(*) FROM a"), 60);
     expectRowsIntact(path, "a");
@@ -193,7 +192,7 @@ TEST(RepairDatabase, NeverOverwritesAnEarlierKeptOriginal) {
     writeBytes(folder.file("code.mdb.damaged"), "earlier");
 
     ASSERT_FALSE(dao::DBEngine().RepairDatabase(path).failed());
-    EXPECT_EQ(readBytes(folder.file("code.mdb.damaged")), "earlier");
+    EXPECT_EQ(readWholeFile(folder.file("code.mdb.damaged")), "earlier");
     EXPECT_TRUE(std::filesystem::exists(folder.file("code.mdb.damaged-2")));
 }
 
@@ -201,12 +200,12 @@ TEST(RepairDatabase, LeavesAFileAloneWhenNoTableCanBeRead) {
     daotest::TempFolder folder;
     const std::string path = makeTwoTables(folder);
     std::filesystem::resize_file(path, 4096);  // only the first page: the table list
-    const std::string bytes = readBytes(path);
+    const std::string bytes = readWholeFile(path);
 
     const dao::DaoError error = dao::DBEngine().RepairDatabase(path);
     EXPECT_EQ(error.number, dao::errors::kNothingRecovered) << error.description;
     EXPECT_NE(error.description.find(path), std::string::npos);
-    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(readWholeFile(path), bytes);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"code.mdb"});
 }
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "mediadrv/media_settings_file.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -31,13 +31,6 @@ class TempFolder {
   private:
     fs::path path_;
 };
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::set<std::string> entries(const fs::path& folder) {
     std::set<std::string> names;
@@ -90,7 +83,7 @@ TEST(Mediadrv, ModelNameNeverLeavesTheConfiguredFolder) {
                                                             static_cast<int32_t>(bytes.size())),
                   MEDIADRV_OK)
             << c.model;
-        EXPECT_EQ(contents(folder / c.file), bytes) << c.model;
+        EXPECT_EQ(readWholeFile(folder / c.file), bytes) << c.model;
         expected.insert(c.file);
     }
     EXPECT_EQ(entries(folder), expected);
@@ -108,9 +101,9 @@ TEST(Mediadrv, ReplacesSettingsWholeAndLeavesLinkedFilesAlone) {
     ASSERT_EQ(MEDIADRV_ConfigureRasterFileDataFolderPath(folder.c_str()), MEDIADRV_OK);
 
     EXPECT_EQ(MEDIADRV_ReconfigureMediaSettingsByBuffer("TD_920", "new\0data", 8), MEDIADRV_OK);
-    EXPECT_EQ(contents(folder / "TD_920.dat"), std::string("new\0data", 8));
+    EXPECT_EQ(readWholeFile(folder / "TD_920.dat"), std::string("new\0data", 8));
     EXPECT_FALSE(fs::is_symlink(folder / "TD_920.dat"));
-    EXPECT_EQ(contents(outside), "untouched");
+    EXPECT_EQ(readWholeFile(outside), "untouched");
     EXPECT_EQ(entries(folder), std::set<std::string>{"TD_920.dat"});
 }
 
