@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "accuracy_histogram_figure.h"
-#include "atomic_file.h"
 #include "chart_reader.h"
 #include "command_line.h"
+#include "files/atomic_file.h"
 #include "gamut_slices_figure.h"
 #include "gamut_top_figure.h"
 #include "inkharbor_version.h"
@@ -153,8 +153,8 @@ int runProfileReport(const std::vector<std::string>& arguments, std::ostream& ou
         return kRefused;
     }
     drawFigures(data, preview);
-    if (!writeFileAtomically(cl.outputPath, buildReportPage(data, preview), error)) {
-        err << "profilereport: " << error << "\n";
+    if (const auto written = files::writeFileAtomically(cl.outputPath, buildReportPage(data, preview)); !written) {
+        err << "profilereport: " << written.message << "\n";
         return kRefused;
     }
     out << "report: " << cl.outputPath << "\n";

@@ -1,13 +1,6 @@
 #include "mediadrv/media_settings_file.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <vector>
-
-#include "write_all/write_all.h"
+#include "files/atomic_file.h"
 
 namespace mediadrv {
 
@@ -43,20 +36,8 @@ std::optional<std::string> mediaSettingsFileName(const std::string& model) {
 
 bool replaceFileContents(const std::string& folder, const std::string& name,
                          const std::string& bytes) {
-    std::string pattern = folder + "/." + name + ".XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = writeAll(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.data(), (folder + "/" + name).c_str()) != 0) {
-        unlink(temporary.data());
-        return false;
-    }
-    return true;
+    // Private to the user, as the settings have always been kept.
+    return files::writeFileAtomically(folder + "/" + name, std::string_view(bytes), 0600).ok;
 }
 
 }  // namespace mediadrv

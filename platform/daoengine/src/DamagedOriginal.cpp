@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DatabaseLock.h"
-#include "write_all/write_all.h"
+#include "files/write_all.h"
 
 namespace dao::detail {
 
@@ -50,7 +50,7 @@ bool copyLog(const std::string& log, int out, std::string& message) {
             ok = got == 0;
             break;
         }
-        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(got))) {
+        if (!files::writeAll(out, buffer.data(), static_cast<std::size_t>(got))) {
             ok = false;
             break;
         }

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "write_all/write_all.h"
+#include "files/write_all.h"
 
 namespace dao::detail {
 
@@ -98,7 +98,7 @@ bool DatabaseLock::copyFileTo(int out, std::string& detail) const {
             detail = "the database file cannot be read";
             return false;
         }
-        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(chunk))) {
+        if (!files::writeAll(out, buffer.data(), static_cast<std::size_t>(chunk))) {
             detail = std::generic_category().message(errno);
             return false;
         }

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "write_all/write_all.h"
+#include "files/write_all.h"
 
 namespace daotest {
 
@@ -52,7 +52,7 @@ std::string SqlPeer::run(const std::string& sql) {
         return "error: the helper is not running";
     }
     const std::string line = sql + "\n";
-    if (!writeAll(toPeer_, line.data(), line.size())) {
+    if (!files::writeAll(toPeer_, line.data(), line.size())) {
         return "error: the helper does not read";
     }
     std::string reply;

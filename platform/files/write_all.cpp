@@ -1,8 +1,11 @@
-#include "write_all/write_all.h"
+// Writing a whole buffer to a descriptor, short writes and interruptions included.
+#include "files/write_all.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace files {
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
@@ -21,3 +24,5 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     }
     return true;
 }
+
+}  // namespace files

@@ -1,0 +1,203 @@
+// The one way every program replaces a file: complete under its final name, or not there.
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "files/write_all.h"
+
+namespace files {
+
+namespace {
+
+// Closes the descriptor it holds when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { close(); }
+
+    int get() const { return fd_; }
+    void reset(int fd) {
+        close();
+        fd_ = fd;
+    }
+    bool valid() const { return fd_ >= 0; }
+    // Closing can report a write that failed late (NFS, quotas).
+    bool close() {
+        if (fd_ < 0) {
+            return true;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+WriteCause causeOf(int error, const std::string& folder) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return WriteCause::DiskFull;
+    case EROFS:
+        return WriteCause::ReadOnlyFolder;
+    case EACCES:
+    case EPERM:
+        return WriteCause::NoPermission;
+    case ENOENT:
+    case ENOTDIR: {
+        struct stat info {};
+        return ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ? WriteCause::MissingFolder
+                                                                              : WriteCause::Other;
+    }
+    default:
+        return WriteCause::Other;
+    }
+}
+
+WriteResult failure(const std::string& path, int error) {
+    WriteResult result;
+    result.ok = false;
+    result.error = error;
+    result.cause = causeOf(error, folderOf(path));
+    result.message = "cannot write " + path + ": " + std::strerror(error);
+    return result;
+}
+
+// A name beside `path` that only this helper makes: the writer's process id
+// tells a later run whether the writer is still alive.
+std::string temporaryName(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    static thread_local std::mt19937 random{std::random_device{}()};
+    return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(random() % 1000000);
+}
+
+// Opens a file in `folder` that has no name yet, so a kill leaves nothing.
+// -1 with errno when the file system cannot.
+int openUnnamed(const std::string& folder, unsigned mode) {
+#ifdef O_TMPFILE
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+#else
+    (void)folder;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file the temporary name `name`.
+bool linkUnnamed(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+bool syncFolder(const std::string& folder) {
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.valid() && ::fsync(dir.get()) == 0;
+}
+
+}  // namespace
+
+std::string describeCause(WriteCause cause) {
+    switch (cause) {
+    case WriteCause::None:
+        return "";
+    case WriteCause::DiskFull:
+        return "the disk is full";
+    case WriteCause::ReadOnlyFolder:
+        return "the folder is on a read-only file system";
+    case WriteCause::MissingFolder:
+        return "the folder does not exist";
+    case WriteCause::NoPermission:
+        return "no permission to write in the folder";
+    case WriteCause::Other:
+        return "the system refused the write";
+    }
+    return "";
+}
+
+WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode) {
+    const std::string folder = folderOf(path);
+    std::string name;
+    bool named = false;
+    Descriptor file(openUnnamed(folder, mode));
+    if (!file.valid()) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return failure(path, errno);
+        }
+        // No unnamed files here (some network and older file systems).
+        for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
+            name = temporaryName(path);
+            file.reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (!file.valid() && errno != EEXIST) {
+                return failure(path, errno);
+            }
+        }
+        if (!file.valid()) {
+            return failure(path, EEXIST);
+        }
+        named = true;
+    }
+    const auto giveUp = [&](int error) {
+        if (named) {
+            ::unlink(name.c_str());
+        }
+        return failure(path, error);
+    };
+    if (!fill(file.get()) || ::fsync(file.get()) != 0) {
+        return giveUp(errno);
+    }
+    if (!named) {
+        // The name exists only between this link and the rename below.
+        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+            name = temporaryName(path);
+            if (linkUnnamed(file.get(), name)) {
+                named = true;
+            } else if (errno != EEXIST) {
+                return failure(path, errno);
+            }
+        }
+        if (!named) {
+            return failure(path, EEXIST);
+        }
+    }
+    if (!file.close()) {
+        return giveUp(errno);
+    }
+    if (std::rename(name.c_str(), path.c_str()) != 0) {
+        return giveUp(errno);
+    }
+    if (!syncFolder(folder)) {
+        // The file is complete under its name; only its survival of a power
+        // cut is in doubt, which the caller should still hear of.
+        return failure(path, errno);
+    }
+    return {};
+}
+
+WriteResult writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+    return writeFileAtomically(
+        path, [bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, mode);
+}
+
+}  // namespace files

@@ -1,0 +1,50 @@
+// The one way every program replaces a file: complete under its final name, or not there.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// Why a write did not happen, as far as the operating system tells it.
+enum class WriteCause {
+    None,
+    DiskFull,        // ENOSPC, EDQUOT
+    ReadOnlyFolder,  // EROFS
+    MissingFolder,   // the folder does not exist
+    NoPermission,    // EACCES, EPERM
+    Other,
+};
+
+// What a write left behind. `message` is "cannot write PATH: REASON" with
+// the system's reason, for programs that show it as it is.
+struct WriteResult {
+    bool ok = true;
+    WriteCause cause = WriteCause::None;
+    int error = 0;  // errno of the step that failed
+    std::string message;
+
+    explicit operator bool() const { return ok; }
+};
+
+// A short sentence naming the cause ("the disk is full", ...), empty for None.
+std::string describeCause(WriteCause cause);
+
+// Fills the opened temporary file. Returns false with errno set when it could
+// not write everything.
+using FileFiller = std::function<bool(int fd)>;
+
+// Writes a new file at `path` so that `path` is either left as it was or holds
+// everything `fill` wrote: the bytes go to a file in the same folder that has
+// no name (or, where the file system cannot do that, a name only this helper
+// uses), are flushed to disk, take the final name in one rename, and the
+// folder is flushed so that the rename survives a power cut. `mode` is
+// filtered through the umask as open(2) does. Nothing temporary is left
+// behind on failure.
+WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode = 0666);
+
+// The same for bytes held in memory.
+WriteResult writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0666);
+
+}  // namespace files
