@@ -1,7 +1,9 @@
 // The one way every program replaces a file: complete under its final name, or not there.
 #include "files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "files/write_all.h"
 
@@ -83,8 +87,14 @@ WriteResult failure(const std::string& path, int error) {
     return result;
 }
 
-// A name beside `path` that only this helper makes: the writer's process id
-// tells a later run whether the writer is still alive.
+std::string baseOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+
+// A name beside `path` that only this helper makes: NAME.tmpPID-COUNTER-RANDOM.
 std::string temporaryName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
@@ -109,6 +119,44 @@ int openUnnamed(const std::string& folder, unsigned mode) {
 bool linkUnnamed(int fd, const std::string& name) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Whether `entry` has the form temporaryName gives for files named `base`.
+bool isTemporaryOf(std::string_view entry, std::string_view base) {
+    if (entry.size() <= base.size() + kTemporaryMark.size() || entry.substr(0, base.size()) != base ||
+        entry.substr(base.size(), kTemporaryMark.size()) != kTemporaryMark) {
+        return false;
+    }
+    int dashes = 0;
+    bool digit = false;
+    for (const char c : entry.substr(base.size() + kTemporaryMark.size())) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '-' && digit && dashes < 2) {
+            ++dashes;
+            digit = false;
+        } else {
+            return false;
+        }
+    }
+    return dashes == 2 && digit;
+}
+
+// Removes `name` when its writer is provably gone: every writer holds an
+// exclusive lock on its temporary until it has renamed it, so a lock that can
+// be taken means nobody is writing it any more.
+void removeIfAbandoned(const std::string& name) {
+    Descriptor file(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    struct stat named {};
+    if (!file.valid() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        return;
+    }
+    // Only the file that was checked, not one put under the name since.
+    if (::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        ::unlink(name.c_str());
+    }
 }
 
 bool syncFolder(const std::string& folder) {
@@ -136,7 +184,27 @@ std::string describeCause(WriteCause cause) {
     return "";
 }
 
+void removeStaleTemporaries(const std::string& path) {
+    const std::string folder = folderOf(path);
+    const std::string base = baseOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporaryOf(entry->d_name, base)) {
+            stale.push_back(folder + "/" + entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) {
+        removeIfAbandoned(name);
+    }
+}
+
 WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode) {
+    removeStaleTemporaries(path);
     const std::string folder = folderOf(path);
     std::string name;
     bool named = false;
@@ -157,6 +225,14 @@ WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill,
             return failure(path, EEXIST);
         }
         named = true;
+    }
+    // Held until the rename: tells removeStaleTemporaries that the writer lives.
+    if (::flock(file.get(), LOCK_EX) != 0) {
+        const int error = errno;
+        if (named) {
+            ::unlink(name.c_str());
+        }
+        return failure(path, error);
     }
     const auto giveUp = [&](int error) {
         if (named) {
@@ -181,12 +257,11 @@ WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill,
             return failure(path, EEXIST);
         }
     }
-    if (!file.close()) {
-        return giveUp(errno);
-    }
     if (std::rename(name.c_str(), path.c_str()) != 0) {
         return giveUp(errno);
     }
+    // The data is on disk already (fsync above); closing only drops the lock.
+    file.close();
     if (!syncFolder(folder)) {
         // The file is complete under its name; only its survival of a power
         // cut is in doubt, which the caller should still hear of.

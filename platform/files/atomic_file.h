@@ -38,11 +38,17 @@ using FileFiller = std::function<bool(int fd)>;
 // Writes a new file at `path` so that `path` is either left as it was or holds
 // everything `fill` wrote: the bytes go to a file in the same folder that has
 // no name (or, where the file system cannot do that, a name only this helper
-// uses), are flushed to disk, take the final name in one rename, and the
+// uses: NAME.tmpPID-N-R), are flushed to disk, take the final name in one rename, and the
 // folder is flushed so that the rename survives a power cut. `mode` is
 // filtered through the umask as open(2) does. Nothing temporary is left
 // behind on failure.
 WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode = 0666);
+
+// Removes temporaries that writers of `path` left when they were killed:
+// names only this helper makes, and only those whose writer is gone (a writer
+// holds a lock on its temporary while it lives). writeFileAtomically calls it
+// first, so killed runs never pile up.
+void removeStaleTemporaries(const std::string& path);
 
 // The same for bytes held in memory.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0666);

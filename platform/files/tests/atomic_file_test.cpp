@@ -2,6 +2,8 @@
 #include "files/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,26 @@ TEST_F(AtomicFileTest, AFolderInTheWayOrAFileAsParentChangesNothing) {
     EXPECT_EQ(entries(), 3u);
     EXPECT_TRUE(fs::is_empty(folder_ / "a-folder"));
     EXPECT_EQ(read(path), "kept");
+}
+
+TEST_F(AtomicFileTest, RemovesOnlyTemporariesWhoseWriterIsGone) {
+    const fs::path path = folder_ / "press.icc";
+    // What a killed writer leaves, what a live one holds, and look-alikes.
+    std::ofstream(folder_ / "press.icc.tmp4242-0-17") << "abandoned";
+    std::ofstream(folder_ / "press.icc.tmp77-3-5") << "being written";
+    std::ofstream(folder_ / "press.icc.tmp-notours") << "x";
+    std::ofstream(folder_ / "other.icc.tmp4242-0-17") << "another file's";
+    const int live = ::open((folder_ / "press.icc.tmp77-3-5").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    ASSERT_TRUE(files::writeFileAtomically(path.string(), std::string_view("new")));
+    ::close(live);
+    EXPECT_FALSE(fs::exists(folder_ / "press.icc.tmp4242-0-17"));
+    EXPECT_TRUE(fs::exists(folder_ / "press.icc.tmp77-3-5"));
+    EXPECT_TRUE(fs::exists(folder_ / "press.icc.tmp-notours"));
+    EXPECT_TRUE(fs::exists(folder_ / "other.icc.tmp4242-0-17"));
+    EXPECT_EQ(read(path), "new");
 }
 
 TEST_F(AtomicFileTest, NamesTheCauseOfAFolderThatIsNotThere) {
