@@ -8,6 +8,7 @@
 #include "ProgramRun.h"
 
 using daotest::writeBytes;
+using tablemend::testing::ProgramFolder;
 
 // Databases the program finds damaged: each is repaired or reported by name,
 // and the bytes it had are never lost.

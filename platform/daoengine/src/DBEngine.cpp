@@ -1,3 +1,4 @@
+// The entry point of the database engine: repairing and opening database files.
 #include "daoengine/DBEngine.h"
 
 #include "Repair.h"

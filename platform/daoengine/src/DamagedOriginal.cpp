@@ -1,3 +1,4 @@
+// Keeping a damaged database's original bytes beside it before it is repaired.
 #include "DamagedOriginal.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// An open database, from which query definitions are made.
 #include "daoengine/Database.h"
 
 #include "SqliteHandle.h"

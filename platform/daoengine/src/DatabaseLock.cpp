@@ -1,3 +1,4 @@
+// A connection that holds a database file alone for the length of a repair.
 #include "DatabaseLock.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// A connection that holds a database file alone for the length of a repair.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SQLite's integrity check and the row counts of every table.
 #include "IntegrityCheck.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Copying whatever a damaged database still holds into an empty one.
 #include "Recovery.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Copying whatever a damaged database still holds into an empty one.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// The engine's repair of one database file and its check before an open.
 #pragma once
 
 #include <chrono>

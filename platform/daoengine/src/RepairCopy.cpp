@@ -1,3 +1,4 @@
+// The temporary file beside a database into which its repaired copy is written.
 #include "RepairCopy.h"
 
 #include <unistd.h>

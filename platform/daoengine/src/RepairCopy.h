@@ -1,3 +1,4 @@
+// The temporary file beside a database into which its repaired copy is written.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Owners of SQLite connections and statements, and small helpers over them.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// The entry point of the database engine: repairing and opening database files.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The error an engine operation reports, and the numbers it uses.
 #pragma once
 
 #include <string>
