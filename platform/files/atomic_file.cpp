@@ -136,7 +136,12 @@ std::string describeCause(WriteCause cause) {
     return "";
 }
 
-WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode) {
+namespace {
+
+// Whether the final name may replace a file that has it.
+enum class Existing { Replace, Keep };
+
+WriteResult writeFile(const std::string& path, const FileFiller& fill, unsigned mode, Existing existing) {
     const std::string folder = folderOf(path);
     std::string name;
     bool named = false;
@@ -167,25 +172,43 @@ WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill,
     if (!fill(file.get()) || ::fsync(file.get()) != 0) {
         return giveUp(errno);
     }
-    if (!named) {
-        // The name exists only between this link and the rename below.
-        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
-            name = temporaryName(path);
-            if (linkUnnamed(file.get(), name)) {
-                named = true;
-            } else if (errno != EEXIST) {
-                return failure(path, errno);
+    if (existing == Existing::Keep && !named) {
+        // Linking refuses a name that exists: the file takes the name only
+        // while it is free, and never has another one.
+        if (!linkUnnamed(file.get(), path)) {
+            return failure(path, errno);
+        }
+        if (!file.close()) {
+            const int error = errno;
+            ::unlink(path.c_str());
+            return failure(path, error);
+        }
+    } else {
+        if (!named) {
+            // The name exists only between this link and the rename below.
+            for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+                name = temporaryName(path);
+                if (linkUnnamed(file.get(), name)) {
+                    named = true;
+                } else if (errno != EEXIST) {
+                    return failure(path, errno);
+                }
+            }
+            if (!named) {
+                return failure(path, EEXIST);
             }
         }
-        if (!named) {
-            return failure(path, EEXIST);
+        if (!file.close()) {
+            return giveUp(errno);
         }
-    }
-    if (!file.close()) {
-        return giveUp(errno);
-    }
-    if (std::rename(name.c_str(), path.c_str()) != 0) {
-        return giveUp(errno);
+        const bool placed = existing == Existing::Keep ? ::link(name.c_str(), path.c_str()) == 0
+                                                       : std::rename(name.c_str(), path.c_str()) == 0;
+        if (!placed) {
+            return giveUp(errno);
+        }
+        if (existing == Existing::Keep) {
+            ::unlink(name.c_str());
+        }
     }
     if (!syncFolder(folder)) {
         // The file is complete under its name; only its survival of a power
@@ -193,6 +216,16 @@ WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill,
         return failure(path, errno);
     }
     return {};
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode) {
+    return writeFile(path, fill, mode, Existing::Replace);
+}
+
+WriteResult writeNewFile(const std::string& path, const FileFiller& fill, unsigned mode) {
+    return writeFile(path, fill, mode, Existing::Keep);
 }
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
