@@ -42,4 +42,11 @@ void writeBytes(const std::string& path, const std::string& bytes);
 // A table of `rows` rows (id 1..rows) whose text is wide enough to span pages.
 void makeWideTable(const std::string& database, const std::string& table, int rows);
 
+// A database with small pages and two wide tables, "a" (50 rows) and "t"
+// (3000 rows, a tree three pages deep), in which one interior page of "t"
+// has been zeroed: the rows under it can be read from their own pages only.
+// Returns how many rows were cut off, as SQLite's page statistics counted
+// them before the damage.
+long long makeRowsCutOffFromTheirTable(const std::string& database);
+
 }  // namespace daotest
