@@ -19,6 +19,18 @@ QString failureLine(const QString& name, const QString& description) {
     return name + QStringLiteral(" - Error: ") + description;
 }
 
+// Said right after the database's own line: the repair went through, but
+// rows of the damaged original are only in the file beside it.
+QString leftBehindLine(const QString& name, const dao::RepairReport& report) {
+    const QString rows =
+        report.rowsLeftBehind == 1
+            ? QStringLiteral("1 row could not be put back; it is")
+            : QStringLiteral("%1 rows could not be put back; they are").arg(report.rowsLeftBehind);
+    return name + QStringLiteral(" - Warning: ") + rows + QStringLiteral(" kept in '") +
+           QFile::decodeName(report.leftBehindIn.c_str()) +
+           QStringLiteral("' (table lost_and_found).");
+}
+
 }  // namespace
 
 DatabaseMaintenance::DatabaseMaintenance(QString folder, Clock clock)
@@ -33,12 +45,13 @@ bool DatabaseMaintenance::processDatabases(const QStringList& fileNames, Databas
         }
         currentError_.store(name);
         dao::DaoError error;
+        dao::RepairReport report;
         if (action == DatabaseAction::Check) {
             engine_.OpenDatabase(pathOf(name), error).reset();
         } else {
-            error = engine_.RepairDatabase(pathOf(name));
+            error = engine_.RepairDatabase(pathOf(name), report);
         }
-        listOutcome(name, error, list);
+        listOutcome(name, error, report, list);
         if (error.failed()) {
             if (action == DatabaseAction::Check) {
                 return false;
@@ -75,14 +88,17 @@ bool DatabaseMaintenance::backUpAndCleanMainDatabase(QString& failure) {
 bool DatabaseMaintenance::repairMainDatabase(const std::optional<QString>& backupFailure,
                                              OutcomeList& list) {
     const QString name = mainDatabaseName();
-    const dao::DaoError repair = engine_.RepairDatabase(pathOf(name));
+    dao::RepairReport report;
+    const dao::DaoError repair = engine_.RepairDatabase(pathOf(name), report);
     if (backupFailure) {
         list.add(failureLine(name, *backupFailure));
     }
     if (repair.failed()) {
-        listOutcome(name, repair, list);
+        listOutcome(name, repair, report, list);
+    } else if (report.rowsLeftBehind > 0) {
+        list.add(leftBehindLine(name, report));
     }
-    return !backupFailure && !repair.failed();
+    return !backupFailure && !repair.failed() && report.rowsLeftBehind == 0;
 }
 
 QString DatabaseMaintenance::mainDatabaseName() const {
@@ -95,11 +111,14 @@ std::string DatabaseMaintenance::pathOf(const QString& name) const {
 }
 
 void DatabaseMaintenance::listOutcome(const QString& name, const dao::DaoError& error,
-                                      OutcomeList& list) const {
+                                      const dao::RepairReport& report, OutcomeList& list) const {
     if (error.failed()) {
         list.add(failureLine(name, QString::fromStdString(error.description)));
-    } else {
-        list.add(name + QStringLiteral(" - OK"));
+        return;
+    }
+    list.add(name + QStringLiteral(" - OK"));
+    if (report.rowsLeftBehind > 0) {
+        list.add(leftBehindLine(name, report));
     }
 }
 

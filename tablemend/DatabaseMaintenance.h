@@ -49,14 +49,18 @@ class DatabaseMaintenance {
     bool backUpAndCleanMainDatabase(QString& failure);
 
     // The repair after the clean-up. Lists why the backup failed (when it
-    // did) and then the repair's failure; true when both went well.
+    // did) and then the repair's failure or the rows it left behind; true
+    // when both went well and every row was put back.
     bool repairMainDatabase(const std::optional<QString>& backupFailure, OutcomeList& list);
 
   private:
     // The main database under whatever case its name has in the folder.
     QString mainDatabaseName() const;
     std::string pathOf(const QString& name) const;
-    void listOutcome(const QString& name, const dao::DaoError& error, OutcomeList& list) const;
+    // The database's line, and after a repair that could not put back every
+    // row it read, a line saying how many and where they are.
+    void listOutcome(const QString& name, const dao::DaoError& error,
+                     const dao::RepairReport& report, OutcomeList& list) const;
 
     QString folder_;
     Clock clock_;

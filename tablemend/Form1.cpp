@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "UnexpectedStop.h"
+
 namespace tablemend {
 
 namespace {
@@ -31,6 +33,18 @@ void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& c
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+// Qt cannot carry an exception through its event loop: one that reaches a
+// handler ends the program instead, with a message and status 1.
+template <typename Handler>
+void guarded(Handler&& handler) noexcept {
+    try {
+        handler();
+    } catch (...) {
+        reportUnexpectedStop();
+        QCoreApplication::exit(1);
+    }
 }
 
 }  // namespace
@@ -70,11 +84,13 @@ Form1::Form1(QString folder, Clock clock, QWidget* parent)
 
     Command2->setGeometry(twips(5475, 2655, 1215, 375));
     Command2->setEnabled(false);
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { guarded([this] { Command2_Click(); }); });
 
     Command1->setGeometry(twips(4140, 2655, 1215, 375));
     Command1->setVisible(false);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { guarded([this] { Command1_Click(); }); });
 
     // Only enumerates the folder; kept outside the client area.
     File1->setGeometry(twips(7200, 0, 1215, 1500));
@@ -108,11 +124,11 @@ void Form1::Form_Activate() {
 bool Form1::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) {
-        Form_Activate();
+        guarded([this] { Form_Activate(); });
     } else if (event->type() == QEvent::Show && runOnActivate_) {
         // A window that is shown but never given the focus (no window
         // manager) must still start its run.
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+        QTimer::singleShot(0, this, [this] { guarded([this] { Form_Activate(); }); });
     }
     return handled;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "UnexpectedStop.h"
 #include "inkharbor_version.h"
 
 namespace tablemend {
@@ -22,7 +23,7 @@ bool hasDisplay() {
 
 }  // namespace
 
-int runProgram(int argc, char** argv, const ProgramHooks& hooks) {
+int runProgram(int argc, char** argv, const ProgramHooks& hooks) try {
     // The one argument that does not select the unattended check: it opens no
     // database and needs no display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -61,6 +62,10 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks) {
     }
     form.show();
     return app.exec();
+} catch (...) {
+    // "current_error" still names the database that was in progress.
+    reportUnexpectedStop();
+    return 1;
 }
 
 }  // namespace tablemend
