@@ -31,7 +31,8 @@ ProgramFolder::ProgramFolder() {
 
 ProgramFolder::Run ProgramFolder::run(const QStringList& arguments,
                                       const QMap<QString, QString>& environment,
-                                      const QString& wrapper, Build build) const {
+                                      const QString& wrapper, Build build,
+                                      const std::function<void(pid_t)>& whileRunning) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config_.path().string()));
@@ -54,6 +55,9 @@ ProgramFolder::Run ProgramFolder::run(const QStringList& arguments,
         process.start(program, arguments);
     } else {
         process.start("/bin/bash", QStringList{"-c", wrapper, program} + arguments);
+    }
+    if (whileRunning && process.waitForStarted(-1)) {
+        whileRunning(static_cast<pid_t>(process.processId()));
     }
     // No limit of its own: a run that never ends is ended with the test by
     // CTest's TIMEOUT.

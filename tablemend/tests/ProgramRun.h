@@ -1,10 +1,13 @@
 // Runs of the real program in a temporary copy of its folder.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <string>
 
 #include "SqliteFixture.h"
@@ -31,9 +34,11 @@ class ProgramFolder {
     enum class Build { Installed, Driven };
 
     // `environment` is added to the program's; `wrapper` runs it through
-    // "bash -c WRAPPER" with the program as $0.
+    // "bash -c WRAPPER" with the program as $0; `whileRunning` is called with
+    // its process id once it has started.
     Run run(const QStringList& arguments, const QMap<QString, QString>& environment = {},
-            const QString& wrapper = QString(), Build build = Build::Installed) const;
+            const QString& wrapper = QString(), Build build = Build::Installed,
+            const std::function<void(pid_t)>& whileRunning = {}) const;
 
     // An interactive run that performs `steps` once the database run is over,
     // records the window's state and closes it. Returns the state lines.
