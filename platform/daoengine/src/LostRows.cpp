@@ -135,21 +135,18 @@ class RowFinder {
         }
         while (sqlite3_step(names.get()) == SQLITE_ROW) {
             Table table;
-            table.name = reinterpret_cast<const char*>(sqlite3_column_text(names.get(), 0));
+            table.name = textColumn(names.get(), 0);
             sqlite3_bind_text(columns.get(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
             int keyColumns = 0;
             int integerKey = -1;
             while (sqlite3_step(columns.get()) == SQLITE_ROW) {
-                const auto* type = sqlite3_column_text(columns.get(), 1);
                 if (sqlite3_column_int(columns.get(), 2) > 0) {
                     ++keyColumns;
-                    if (type != nullptr &&
-                        std::string(reinterpret_cast<const char*>(type)) == "INTEGER") {
+                    if (textColumn(columns.get(), 1) == "INTEGER") {
                         integerKey = static_cast<int>(table.columns.size());
                     }
                 }
-                table.columns.emplace_back(
-                    reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0)));
+                table.columns.push_back(textColumn(columns.get(), 0));
             }
             sqlite3_reset(columns.get());
             table.rowidColumn = keyColumns == 1 ? integerKey : -1;

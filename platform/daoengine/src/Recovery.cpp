@@ -18,11 +18,6 @@ struct SchemaEntry {
     std::string sql;
 };
 
-std::string textColumn(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text != nullptr ? text : "";
-}
-
 bool isInternal(const std::string& name) {
     if (name.size() < 7) {
         return false;

@@ -59,6 +59,11 @@ bool execute(sqlite3* db, std::string_view sql, std::string& message) {
     return true;
 }
 
+std::string textColumn(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text != nullptr ? text : "";
+}
+
 std::string quoteIdentifier(std::string_view name) {
     std::string quoted = "\"";
     for (char c : name) {

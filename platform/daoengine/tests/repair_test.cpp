@@ -225,6 +225,34 @@ TEST(RepairDatabase, RowsCutOffByADestroyedInteriorPageAreKeptInASideTable) {
     EXPECT_EQ(ids, all);
 }
 
+// The kept original's log says which rows were deleted after its pages were
+// last written: those are not rows left behind.
+TEST(RepairDatabase, RowsDeletedInTheLogOfTheDamagedOriginalAreNotLeftBehind) {
+    daotest::TempFolder folder;
+    daotest::TempFolder crashed;
+    const std::string live = folder.file("code.mdb");
+    daotest::makeDeepTables(live);
+    // Rows of "a" that no row of "t" matches.
+    runSql(live, "UPDATE a SET label = 'a' || label; PRAGMA journal_mode = WAL");
+    const daotest::InteriorPage page = daotest::interiorPageOfT(live);
+    const std::string path = crashed.file("code.mdb");
+    {
+        daotest::SqlPeer writer(live);
+        ASSERT_EQ(writer.run("PRAGMA wal_autocheckpoint = 0"), "ok 0");
+        ASSERT_EQ(writer.run("DELETE FROM a WHERE id % 2 = 0"), "ok");
+        std::filesystem::copy_file(live, path);
+        std::filesystem::copy_file(live + "-wal", path + "-wal");
+    }
+    daotest::zeroPage(path, page.number);
+
+    dao::RepairReport report;
+    const dao::DaoError error = dao::DBEngine().RepairDatabase(path, report);
+    ASSERT_FALSE(error.failed()) << error.description;
+    EXPECT_EQ(queryInt(path, "SELECT count(*) FROM a"), 25);
+    EXPECT_EQ(report.rowsLeftBehind, page.rowsBelow);
+    EXPECT_EQ(queryInt(report.leftBehindIn, "SELECT count(*) FROM lost_and_found"), page.rowsBelow);
+}
+
 TEST(RepairDatabase, NeverOverwritesAnEarlierKeptOriginal) {
     daotest::TempFolder folder;
     const std::string path = makeTwoTables(folder);
