@@ -1,3 +1,4 @@
+// The dated name of a backup of the main database.
 #include "BackupName.h"
 
 namespace tablemend {

@@ -1,3 +1,4 @@
+// The dated name of a backup of the main database.
 #pragma once
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// The per-user setting that names the database in progress.
 #include "CurrentErrorSetting.h"
 
 #include <QSettings>

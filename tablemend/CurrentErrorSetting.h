@@ -1,3 +1,4 @@
+// The per-user setting that names the database in progress.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The dated backup copy of the main database, never overwriting an earlier one.
 #pragma once
 
 #include <QDateTime>

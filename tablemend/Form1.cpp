@@ -1,18 +1,16 @@
+// The tool's only window: the list of outcomes, "Clean Table" and OK over the database run.
 #include "Form1.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
-#include "DatabaseBackup.h"
-#include "KnownDatabases.h"
-#include "TableCleanup.h"
+#include "UnexpectedStop.h"
 
 namespace tablemend {
 
@@ -23,9 +21,6 @@ QRect twips(int left, int top, int width, int height) {
     return {left / 15, top / 15, width / 15, height / 15};
 }
 
-const QString kMainDatabase = QStringLiteral("code.mdb");
-constexpr long long kReportsKept = 200;
-
 QFont dialogFont(bool bold) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);  // where that font is missing
@@ -34,47 +29,68 @@ QFont dialogFont(bool bold) {
     return font;
 }
 
-void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+// Qt cannot carry an exception through its event loop: one that reaches a
+// handler ends the program instead, with a message and status 1.
+template <typename Handler>
+void guarded(Handler&& handler) noexcept {
+    try {
+        handler();
+    } catch (...) {
+        reportUnexpectedStop();
+        QCoreApplication::exit(1);
+    }
 }
 
 }  // namespace
 
 Form1::Form1(QString folder, Clock clock, QWidget* parent)
     : QWidget(parent),
-      folder_(std::move(folder)),
-      clock_(std::move(clock)),
+      maintenance_(std::move(folder), std::move(clock)),
       List1(new QListWidget(this)),
       Check1(new QCheckBox(QStringLiteral("Clean Table"), this)),
       Command2(new QPushButton(QStringLiteral("OK"), this)),
       Command1(new QPushButton(QStringLiteral("Attiva"), this)),
       File1(new QListWidget(this)) {
+    // The controls keep the names the workstation's tools know them by.
+    setObjectName(QStringLiteral("Form1"));
+    List1->setObjectName(QStringLiteral("List1"));
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1->setObjectName(QStringLiteral("Command1"));
+    File1->setObjectName(QStringLiteral("File1"));
+
     setWindowTitle(QStringLiteral("tablemend"));
     setFixedSize(twips(0, 0, 6810, 3075).size());
     setFont(dialogFont(false));
     setAutoFillBackground(true);
-    paint(this, QPalette::Window, QColor(0, 0, 128));
+    setPaletteColour(this, QPalette::Window, QColor(0, 0, 128));
 
     List1->setGeometry(twips(90, 210, 6600, 2400));
     List1->setFont(dialogFont(true));
     List1->setSelectionMode(QAbstractItemView::NoSelection);
     List1->setFocusPolicy(Qt::NoFocus);
-    paint(List1, QPalette::Base, Qt::black);
-    paint(List1, QPalette::Text, QColor(0, 255, 0));
+    setPaletteColour(List1, QPalette::Base, Qt::black);
+    setPaletteColour(List1, QPalette::Text, QColor(0, 255, 0));
 
     Check1->setGeometry(twips(90, 2700, 1695, 255));
-    paint(Check1, QPalette::WindowText, Qt::white);
+    setPaletteColour(Check1, QPalette::WindowText, Qt::white);
     Check1->setChecked(false);
 
     Command2->setGeometry(twips(5475, 2655, 1215, 375));
     Command2->setEnabled(false);
-    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { guarded([this] { Command2_Click(); }); });
 
     Command1->setGeometry(twips(4140, 2655, 1215, 375));
     Command1->setVisible(false);
-    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { guarded([this] { Command1_Click(); }); });
 
     // Only enumerates the folder; kept outside the client area.
     File1->setGeometry(twips(7200, 0, 1215, 1500));
@@ -85,7 +101,7 @@ void Form1::Form_Load(const QStringList& arguments) {
     // argument would read as no command line at all.
     commandLineMode_ = !arguments.isEmpty();
     centreOnScreen();
-    if (commandLineMode()) {
+    if (commandLineMode_) {
         hide();
         Command1_Click();
         ended_ = true;
@@ -108,47 +124,33 @@ void Form1::Form_Activate() {
 bool Form1::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::WindowActivate) {
-        Form_Activate();
+        guarded([this] { Form_Activate(); });
     } else if (event->type() == QEvent::Show && runOnActivate_) {
         // A window that is shown but never given the focus (no window
         // manager) must still start its run.
-        QTimer::singleShot(0, this, [this] { Form_Activate(); });
+        QTimer::singleShot(0, this, [this] { guarded([this] { Form_Activate(); }); });
     }
     return handled;
 }
 
 void Form1::Command1_Click() {
     File1->clear();
-    File1->addItems(QDir(folder_).entryList({QStringLiteral("*.mdb")}, QDir::Files,
-                                            QDir::Name | QDir::IgnoreCase));
+    File1->addItems(
+        QDir(maintenance_.folder())
+            .entryList({QStringLiteral("*.mdb")}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    QStringList names;
     for (int i = 0; i < File1->count(); ++i) {
-        QCoreApplication::processEvents();
-        const QString name = File1->item(i)->text();
-        if (!isKnownDatabase(name)) {
-            continue;
-        }
-        currentError_.store(name);
-        const std::string path = QFile::encodeName(pathOf(name)).toStdString();
-        dao::DaoError error;
-        if (commandLineMode()) {
-            engine_.OpenDatabase(path, error).reset();
-        } else {
-            error = engine_.RepairDatabase(path);
-        }
-        addLine(name, error);
-        if (error.failed()) {
-            if (commandLineMode()) {
-                // Callers and scripts must see that a database failed.
-                exitStatus_ = 1;
-                ended_ = true;
-                return;
-            }
-            continue;
-        }
-        currentError_.store(QString());
+        names << File1->item(i)->text();
+    }
+    const DatabaseAction action = commandLineMode_ ? DatabaseAction::Check : DatabaseAction::Repair;
+    if (!maintenance_.processDatabases(names, action, *this)) {
+        // Callers and scripts must see that a database failed.
+        exitStatus_ = 1;
+        ended_ = true;
+        return;
     }
     Command2->setEnabled(true);
-    if (commandLineMode()) {
+    if (commandLineMode_) {
         ended_ = true;
     }
 }
@@ -157,25 +159,15 @@ void Form1::Command2_Click() {
     if (Check1->isChecked()) {
         // Nothing else may start while the clean-up and repair run.
         Command2->setEnabled(false);
-        QString backupFailure;
-        const bool backedUp = cancella(backupFailure);
+        QString failure;
+        const std::optional<QString> backupFailure =
+            cancella(failure) ? std::nullopt : std::optional<QString>(failure);
         QCoreApplication::processEvents();
-        QString name = findInFolder(folder_, kMainDatabase);
-        if (name.isEmpty()) {
-            name = kMainDatabase;
-        }
-        const dao::DaoError repair =
-            engine_.RepairDatabase(QFile::encodeName(pathOf(name)).toStdString());
+        const bool done = maintenance_.repairMainDatabase(backupFailure, *this);
         Command2->setEnabled(true);
-        if (!backedUp || repair.failed()) {
+        if (!done) {
             // The user has to see this before the window goes; a second OK
             // closes it unless "Clean Table" is ticked again.
-            if (!backedUp) {
-                addFailure(name, backupFailure);
-            }
-            if (repair.failed()) {
-                addLine(name, repair);
-            }
             Check1->setChecked(false);
             return;
         }
@@ -184,43 +176,15 @@ void Form1::Command2_Click() {
 }
 
 bool Form1::cancella(QString& failure) {
-    QString name = findInFolder(folder_, kMainDatabase);
-    const BackupResult backup =
-        makeBackup(folder_, name.isEmpty() ? kMainDatabase : name, clock_());
-    if (!backup.made) {
-        failure = backup.description;
-        return false;
-    }
-    // From here on an error ends the clean-up without a word; the repair that
-    // follows still runs.
-    dao::DaoError error;
-    std::unique_ptr<dao::Database> database =
-        engine_.OpenDatabase(QFile::encodeName(pathOf(name)).toStdString(), error);
-    if (!database) {
-        return true;
-    }
-    if (!deleteRowsAfter(*database, "select * from CODEST", 0) ||
-        !deleteRowsAfter(*database, "select * from CODE", 0)) {
-        return true;
-    }
-    deleteRowsAfter(*database, "select * from report order by id desc", kReportsKept);
-    return true;
+    return maintenance_.backUpAndCleanMainDatabase(failure);
 }
 
-QString Form1::pathOf(const QString& name) const {
-    return QDir(folder_).filePath(name);
+void Form1::add(const QString& line) {
+    List1->addItem(line);
 }
 
-void Form1::addLine(const QString& name, const dao::DaoError& error) {
-    if (error.failed()) {
-        addFailure(name, QString::fromStdString(error.description));
-    } else {
-        List1->addItem(name + QStringLiteral(" - OK"));
-    }
-}
-
-void Form1::addFailure(const QString& name, const QString& description) {
-    List1->addItem(name + QStringLiteral(" - Error: ") + description);
+void Form1::letWindowCatchUp() {
+    QCoreApplication::processEvents();
 }
 
 void Form1::centreOnScreen() {

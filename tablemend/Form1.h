@@ -1,12 +1,11 @@
+// The tool's only window: the list of outcomes, "Clean Table" and OK over the database run.
 #pragma once
 
-#include <QDateTime>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 
-#include "CurrentErrorSetting.h"
-#include "daoengine/DBEngine.h"
+#include "DatabaseMaintenance.h"
 
 class QCheckBox;
 class QListWidget;
@@ -14,13 +13,12 @@ class QPushButton;
 
 namespace tablemend {
 
-class TestDrive;
-
-// The tool's only window: repairs (or, started with arguments, only checks)
-// the workstation databases of the program's folder and lists the outcome.
-class Form1 : public QWidget {
+// Shows the database run of the program's folder (or, started with
+// arguments, runs the check hidden) and lists the outcome. Each control
+// carries its name as its object name.
+class Form1 : public QWidget, private OutcomeList {
   public:
-    using Clock = std::function<QDateTime()>;
+    using Clock = DatabaseMaintenance::Clock;
 
     Form1(QString folder, Clock clock, QWidget* parent = nullptr);
 
@@ -46,18 +44,11 @@ class Form1 : public QWidget {
     bool event(QEvent* event) override;
 
   private:
-    friend class TestDrive;
-
-    bool commandLineMode() const { return commandLineMode_; }
-    QString pathOf(const QString& name) const;
-    void addLine(const QString& name, const dao::DaoError& error);
-    void addFailure(const QString& name, const QString& description);
+    void add(const QString& line) override;
+    void letWindowCatchUp() override;
     void centreOnScreen();
 
-    QString folder_;
-    Clock clock_;
-    dao::DBEngine engine_;
-    CurrentErrorSetting currentError_;
+    DatabaseMaintenance maintenance_;
     bool commandLineMode_ = false;  // started with any argument, an empty one included
     bool runOnActivate_ = false;
     bool ended_ = false;

@@ -1,3 +1,4 @@
+// Which files of the folder are the workstation databases the tool looks after.
 #include "KnownDatabases.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// Deleting the rows of a query after the first few, through a record set.
 #pragma once
 
 #include <string>

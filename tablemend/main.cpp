@@ -1,47 +1,6 @@
-#include <QApplication>
-#include <cstdio>
-#include <cstring>
-
-#include "Form1.h"
-#include "TestDrive.h"
-#include "inkharbor_version.h"
+// The installed tablemend program.
+#include "Program.h"
 
 int main(int argc, char** argv) {
-    // The one argument that does not select the unattended check: it opens no
-    // database and needs no display.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("tablemend %s\n", INKHARBOR_VERSION);
-        return 0;
-    }
-    // Qt removes its own options from argv; the mode depends on whether the
-    // tool was given any argument at all, so look before Qt does.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    // The unattended check shows no window and must also run where there is
-    // no display, e.g. from a service or a remote shell. The window needs one:
-    // without, it would wait unseen for an OK nobody can press.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        if (argc <= 1) {
-            std::fputs(
-                "tablemend: no display to show the window on; give any argument "
-                "(e.g. \"tablemend check\") for the unattended check.\n",
-                stderr);
-            return 1;
-        }
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-
-    const tablemend::TestDrive drive = tablemend::TestDrive::fromEnvironment();
-    tablemend::Form1 form(QCoreApplication::applicationDirPath(), drive.clock());
-    drive.attach(form);
-    form.Form_Load(arguments);
-    if (form.ended()) {
-        return form.exitStatus();
-    }
-    form.show();
-    return app.exec();
+    return tablemend::runProgram(argc, argv, {});
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saves a picture of the tablemend window after a run over sample databases
 # (one of them damaged) to docs/tablemend-window.png.
-# Usage: tablemend/make-screenshot.sh PATH/TO/tablemend [OUTPUT.png]
+# Usage: tablemend/make-screenshot.sh BUILD/tablemend/tablemend_driven [OUTPUT.png]
+# (the test build: the installed program has no driver for its window)
 set -euo pipefail
 binary=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -203,7 +203,12 @@ void removeStaleTemporaries(const std::string& path) {
     }
 }
 
-WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode) {
+namespace {
+
+// Whether the final name may replace a file that has it.
+enum class Existing { Replace, Keep };
+
+WriteResult writeFile(const std::string& path, const FileFiller& fill, unsigned mode, Existing existing) {
     removeStaleTemporaries(path);
     const std::string folder = folderOf(path);
     std::string name;
@@ -226,7 +231,8 @@ WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill,
         }
         named = true;
     }
-    // Held until the rename: tells removeStaleTemporaries that the writer lives.
+    // Held until the file has its final name: tells removeStaleTemporaries
+    // that the writer lives.
     if (::flock(file.get(), LOCK_EX) != 0) {
         const int error = errno;
         if (named) {
@@ -243,22 +249,35 @@ WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill,
     if (!fill(file.get()) || ::fsync(file.get()) != 0) {
         return giveUp(errno);
     }
-    if (!named) {
-        // The name exists only between this link and the rename below.
-        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
-            name = temporaryName(path);
-            if (linkUnnamed(file.get(), name)) {
-                named = true;
-            } else if (errno != EEXIST) {
-                return failure(path, errno);
+    if (existing == Existing::Keep && !named) {
+        // Linking refuses a name that exists: the file takes the name only
+        // while it is free, and never has another one.
+        if (!linkUnnamed(file.get(), path)) {
+            return failure(path, errno);
+        }
+    } else {
+        if (!named) {
+            // The name exists only between this link and the rename below.
+            for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+                name = temporaryName(path);
+                if (linkUnnamed(file.get(), name)) {
+                    named = true;
+                } else if (errno != EEXIST) {
+                    return failure(path, errno);
+                }
+            }
+            if (!named) {
+                return failure(path, EEXIST);
             }
         }
-        if (!named) {
-            return failure(path, EEXIST);
+        const bool placed = existing == Existing::Keep ? ::link(name.c_str(), path.c_str()) == 0
+                                                       : std::rename(name.c_str(), path.c_str()) == 0;
+        if (!placed) {
+            return giveUp(errno);
         }
-    }
-    if (std::rename(name.c_str(), path.c_str()) != 0) {
-        return giveUp(errno);
+        if (existing == Existing::Keep) {
+            ::unlink(name.c_str());
+        }
     }
     // The data is on disk already (fsync above); closing only drops the lock.
     file.close();
@@ -268,6 +287,16 @@ WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill,
         return failure(path, errno);
     }
     return {};
+}
+
+}  // namespace
+
+WriteResult writeFileAtomically(const std::string& path, const FileFiller& fill, unsigned mode) {
+    return writeFile(path, fill, mode, Existing::Replace);
+}
+
+WriteResult writeNewFile(const std::string& path, const FileFiller& fill, unsigned mode) {
+    return writeFile(path, fill, mode, Existing::Keep);
 }
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {

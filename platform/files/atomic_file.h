@@ -53,4 +53,10 @@ void removeStaleTemporaries(const std::string& path);
 // The same for bytes held in memory.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0666);
 
+// Like writeFileAtomically, but never replaces anything: when `path` exists
+// (or appears while the file is being filled) nothing is written and the
+// result's `error` is EEXIST. For files that must keep the first of several
+// names that is free, such as numbered backups.
+WriteResult writeNewFile(const std::string& path, const FileFiller& fill, unsigned mode = 0666);
+
 }  // namespace files

@@ -1,3 +1,4 @@
+// Runs of the real program in a temporary copy of its folder.
 #include "ProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <QSettings>
 #include <QTextStream>
 #include <filesystem>
+
+namespace tablemend::testing {
 
 namespace {
 
@@ -23,11 +26,13 @@ class ChildProcess : public QProcess {
 
 ProgramFolder::ProgramFolder() {
     std::filesystem::copy_file(TABLEMEND_BINARY, folder_.file("tablemend"));
+    std::filesystem::copy_file(TABLEMEND_DRIVEN_BINARY, folder_.file("tablemend-driven"));
 }
 
 ProgramFolder::Run ProgramFolder::run(const QStringList& arguments,
                                       const QMap<QString, QString>& environment,
-                                      const QString& wrapper) const {
+                                      const QString& wrapper, Build build,
+                                      const std::function<void(pid_t)>& whileRunning) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config_.path().string()));
@@ -45,11 +50,14 @@ ProgramFolder::Run ProgramFolder::run(const QStringList& arguments,
     ChildProcess process;
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(QString::fromStdString(folder_.path().string()));
-    const QString program = path("tablemend");
+    const QString program = path(build == Build::Installed ? "tablemend" : "tablemend-driven");
     if (wrapper.isEmpty()) {
         process.start(program, arguments);
     } else {
         process.start("/bin/bash", QStringList{"-c", wrapper, program} + arguments);
+    }
+    if (whileRunning && process.waitForStarted(-1)) {
+        whileRunning(static_cast<pid_t>(process.processId()));
     }
     // No limit of its own: a run that never ends is ended with the test by
     // CTest's TIMEOUT.
@@ -68,7 +76,7 @@ QStringList ProgramFolder::runInteractive(const QString& steps,
     QMap<QString, QString> env = environment;
     env.insert("TABLEMEND_TEST_DRIVE",
                (steps.isEmpty() ? QString() : steps + ",") + "state=" + stateFile + ",close");
-    const Run result = run({}, env, wrapper);
+    const Run result = run({}, env, wrapper, Build::Driven);
     EXPECT_TRUE(result.finished) << "the window did not close";
     EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
     if (outcome != nullptr) {
@@ -93,3 +101,5 @@ QVariant ProgramFolder::currentError() const {
     QSettings settings(file, QSettings::IniFormat);
     return settings.value("ctrldb/current_error");
 }
+
+}  // namespace tablemend::testing

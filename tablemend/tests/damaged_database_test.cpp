@@ -8,6 +8,7 @@
 #include "ProgramRun.h"
 
 using daotest::writeBytes;
+using tablemend::testing::ProgramFolder;
 
 // Databases the program finds damaged: each is repaired or reported by name,
 // and the bytes it had are never lost.
@@ -36,4 +37,23 @@ TEST(TablemendDamagedDatabases, TruncatedIsRepairedZeroFilledIsReportedOriginals
     EXPECT_GT(daotest::queryInt(folder.file("processp.mdb"), "SELECT count(*) FROM t"), 0);
     EXPECT_EQ(readWholeFile(folder.file("LogHF.mdb")), zeros);
     EXPECT_EQ(readWholeFile(folder.file("Pre-Set.mdb")), headerOnly);
+}
+
+// Rows the damaged database holds but the repair cannot put back: the list
+// says how many and where they are, and they are readable there.
+TEST(TablemendDamagedDatabases, RowsThatCannotBePutBackAreCountedAndKeptBeside) {
+    ProgramFolder folder;
+    const long long cutOff = daotest::makeRowsCutOffFromTheirTable(folder.file("code.mdb"));
+    const QString side = folder.path("code.mdb.damaged-lost");
+
+    const QStringList state = folder.runInteractive();
+    EXPECT_EQ(state.mid(0, 2),
+              (QStringList{"line: code.mdb - OK",
+                           QString("line: code.mdb - Warning: %1 rows could not be put back; they "
+                                   "are kept in '%2' (table lost_and_found).")
+                               .arg(cutOff)
+                               .arg(side)}));
+    EXPECT_EQ(daotest::queryInt(side.toStdString(), "SELECT count(*) FROM lost_and_found"), cutOff);
+    EXPECT_EQ(daotest::queryInt(folder.file("code.mdb"), "SELECT count(*) FROM t"), 3000 - cutOff);
+    EXPECT_EQ(folder.currentError(), QVariant(QString("")));
 }

@@ -12,6 +12,7 @@ using daotest::queryInt;
 using daotest::queryInts;
 using daotest::runSql;
 using daotest::writeBytes;
+using tablemend::testing::ProgramFolder;
 
 namespace {
 
@@ -255,6 +256,15 @@ TEST(TablemendWindow, ADatabaseAnotherProgramKeepsBusyIsListedAndLeftAlone) {
     writer.quit();
     EXPECT_EQ(queryInt(code, "SELECT count(*) FROM settings WHERE k = 'written'"), 1);
     EXPECT_EQ(daotest::queryText(code, "PRAGMA integrity_check"), "ok");
+}
+
+// The window's driver exists only in the test build.
+TEST(TablemendBuild, TheInstalledProgramCarriesNoTestDriver) {
+    const std::string installed = readWholeFile(TABLEMEND_BINARY);
+    ASSERT_FALSE(installed.empty());
+    EXPECT_EQ(installed.find("TABLEMEND_TEST_DRIVE"), std::string::npos);
+    EXPECT_NE(readWholeFile(TABLEMEND_DRIVEN_BINARY).find("TABLEMEND_TEST_DRIVE"),
+              std::string::npos);
 }
 
 TEST(TablemendWindow, SavesAPictureOfTheWindow) {

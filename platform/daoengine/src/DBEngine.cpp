@@ -1,15 +1,23 @@
+// The entry point of the database engine: repairing and opening database files.
 #include "daoengine/DBEngine.h"
 
+#include "CaughtError.h"
 #include "Repair.h"
 #include "SqliteHandle.h"
 
 namespace dao {
 
 DaoError DBEngine::RepairDatabase(const std::string& path) const {
-    return detail::repairFile(path, {});
+    RepairReport report;
+    return RepairDatabase(path, report);
 }
 
-std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& path, DaoError& error) const {
+DaoError DBEngine::RepairDatabase(const std::string& path, RepairReport& report) const {
+    return detail::repairFile(path, {}, report);
+}
+
+std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& path, DaoError& error) const
+    try {
     error = detail::checkBeforeOpen(path);
     if (error.failed()) {
         return nullptr;
@@ -23,6 +31,9 @@ std::unique_ptr<Database> DBEngine::OpenDatabase(const std::string& path, DaoErr
         return nullptr;
     }
     return std::unique_ptr<Database>(new Database(detail::share(std::move(connection))));
+} catch (...) {
+    error = detail::caughtError();
+    return nullptr;
 }
 
 }  // namespace dao

@@ -1,5 +1,7 @@
+// An open database, from which query definitions are made.
 #include "daoengine/Database.h"
 
+#include "CaughtError.h"
 #include "SqliteHandle.h"
 
 namespace dao {
@@ -13,7 +15,7 @@ void Database::Close() {
 }
 
 std::unique_ptr<QueryDef> Database::CreateQueryDef(const std::string& name, const std::string& sql,
-                                                   DaoError& error) {
+                                                   DaoError& error) try {
     error = {};
     if (!connection_) {
         error = {errors::kInvalidOperation, "The database is closed."};
@@ -33,6 +35,9 @@ std::unique_ptr<QueryDef> Database::CreateQueryDef(const std::string& name, cons
         return nullptr;
     }
     return std::unique_ptr<QueryDef>(new QueryDef(connection_, sql));
+} catch (...) {
+    error = detail::caughtError();
+    return nullptr;
 }
 
 }  // namespace dao

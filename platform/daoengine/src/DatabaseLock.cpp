@@ -1,10 +1,10 @@
+// A connection that holds a database file alone for the length of a repair.
 #include "DatabaseLock.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 #include <vector>
 
 #include "files/write_all.h"
@@ -88,6 +88,7 @@ bool DatabaseLock::copyFileTo(int out, std::string& detail) const {
         file == nullptr || file->pMethods == nullptr ||
         file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
         detail = "the database file cannot be read";
+        errno = EIO;
         return false;
     }
     std::vector<char> buffer(1 << 16);
@@ -96,33 +97,33 @@ bool DatabaseLock::copyFileTo(int out, std::string& detail) const {
             std::min<sqlite3_int64>(static_cast<sqlite3_int64>(buffer.size()), size - offset));
         if (file->pMethods->xRead(file, buffer.data(), chunk, offset) != SQLITE_OK) {
             detail = "the database file cannot be read";
+            errno = EIO;
             return false;
         }
         if (!files::writeAll(out, buffer.data(), static_cast<std::size_t>(chunk))) {
-            detail = std::generic_category().message(errno);
-            return false;
+            return false;  // errno tells why
         }
         offset += chunk;
     }
     return true;
 }
 
-bool DatabaseLock::overwriteWith(const std::string& copyPath, std::string& detail) {
+bool DatabaseLock::overwriteWith(const std::string& copyPath, StepError& error) {
     int rc = SQLITE_OK;
-    UniqueConnection copy = openConnection(copyPath, SQLITE_OPEN_READONLY, rc, detail);
+    UniqueConnection copy = openConnection(copyPath, SQLITE_OPEN_READONLY, rc, error.detail);
     if (!copy) {
         return false;
     }
     sqlite3_backup* backup = sqlite3_backup_init(db_.get(), "main", copy.get(), "main");
     if (backup == nullptr) {
-        detail = sqlite3_errmsg(db_.get());
+        error = StepError::fromSqlite(db_.get());
         return false;
     }
     rc = sqlite3_backup_step(backup, -1);
     // Ends the backup's transaction; one that did not finish is rolled back.
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE) {
-        detail = sqlite3_errstr(rc);
+        error = {sqlite3_errstr(rc), rc == SQLITE_FULL};
         return false;
     }
     return true;

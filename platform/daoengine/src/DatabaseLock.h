@@ -1,3 +1,4 @@
+// A connection that holds a database file alone for the length of a repair.
 #pragma once
 
 #include <sqlite3.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "SqliteHandle.h"
+#include "StepError.h"
 
 namespace dao::detail {
 
@@ -33,14 +35,15 @@ class DatabaseLock {
 
     // Writes the held file's bytes, as they are, to `out`. They are read
     // through SQLite's own handle: opening and closing another descriptor on
-    // the file would drop every lock this process holds on it.
+    // the file would drop every lock this process holds on it. False with
+    // errno set (and `detail` when the file could not be read).
     bool copyFileTo(int out, std::string& detail) const;
 
     // Writes the database file at `copyPath` page for page over the held one,
     // in one transaction of the held connection: it either happens completely
     // or not at all, and the file keeps its journal mode (a write-ahead-log
     // database stays one).
-    bool overwriteWith(const std::string& copyPath, std::string& detail);
+    bool overwriteWith(const std::string& copyPath, StepError& error);
 
   private:
     static int onBusy(void* self, int attempts);

@@ -1,3 +1,4 @@
+// What kind of file lies under a database name, judged before SQLite opens it.
 #include "FileFormat.h"
 
 #include <sys/stat.h>

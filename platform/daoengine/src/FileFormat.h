@@ -1,3 +1,4 @@
+// What kind of file lies under a database name, judged before SQLite opens it.
 #pragma once
 
 #include <string>

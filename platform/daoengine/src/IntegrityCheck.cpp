@@ -1,3 +1,4 @@
+// SQLite's integrity check and the row counts of every table.
 #include "IntegrityCheck.h"
 
 #include <vector>
@@ -47,8 +48,7 @@ bool countRows(sqlite3* db, RowCounts& counts, std::string& detail) {
     }
     std::vector<std::string> names;
     while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0));
-        names.emplace_back(name != nullptr ? name : "");
+        names.push_back(textColumn(tables.get(), 0));
     }
     if (rc != SQLITE_DONE) {
         detail = sqlite3_errmsg(db);

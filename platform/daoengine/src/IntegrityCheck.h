@@ -1,3 +1,4 @@
+// SQLite's integrity check and the row counts of every table.
 #pragma once
 
 #include <sqlite3.h>

@@ -1,7 +1,9 @@
+// A temporary query definition on an open database.
 #include "daoengine/QueryDef.h"
 
 #include <regex>
 
+#include "CaughtError.h"
 #include "SqliteHandle.h"
 
 namespace dao {
@@ -32,7 +34,7 @@ std::string singleTableOf(const std::string& sql, std::string& rest) {
 QueryDef::QueryDef(std::shared_ptr<sqlite3> connection, std::string sql)
     : connection_(std::move(connection)), sql_(std::move(sql)) {}
 
-std::unique_ptr<Recordset> QueryDef::OpenRecordset(DaoError& error) const {
+std::unique_ptr<Recordset> QueryDef::OpenRecordset(DaoError& error) const try {
     error = {};
     sqlite3* db = connection_.get();
     int rc = SQLITE_OK;
@@ -75,6 +77,10 @@ std::unique_ptr<Recordset> QueryDef::OpenRecordset(DaoError& error) const {
         return nullptr;
     }
     return std::unique_ptr<Recordset>(new Recordset(connection_, table, std::move(keys), count));
+} catch (...) {
+    // std::regex gives up on texts too complex for it by throwing, too.
+    error = detail::caughtError();
+    return nullptr;
 }
 
 }  // namespace dao

@@ -1,5 +1,7 @@
+// The rows of a query, walked forwards and deleted one by one.
 #include "daoengine/Recordset.h"
 
+#include "CaughtError.h"
 #include "SqliteHandle.h"
 
 namespace dao {
@@ -27,7 +29,7 @@ DaoError Recordset::MoveNext() {
     return {};
 }
 
-DaoError Recordset::Delete() {
+DaoError Recordset::Delete() try {
     if (closed_) {
         return {errors::kInvalidOperation, "The record set is closed."};
     }
@@ -66,9 +68,11 @@ DaoError Recordset::Delete() {
     }
     deleted_[position_] = true;
     return {};
+} catch (...) {
+    return detail::caughtError();
 }
 
-DaoError Recordset::Close() {
+DaoError Recordset::Close() try {
     if (closed_) {
         return {};
     }
@@ -86,6 +90,8 @@ DaoError Recordset::Close() {
     }
     connection_.reset();
     return error;
+} catch (...) {
+    return detail::caughtError();
 }
 
 }  // namespace dao

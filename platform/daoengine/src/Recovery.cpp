@@ -1,3 +1,4 @@
+// Copying whatever a damaged database still holds into an empty one.
 #include "Recovery.h"
 
 #include <cctype>
@@ -16,11 +17,6 @@ struct SchemaEntry {
     std::string name;
     std::string sql;
 };
-
-std::string textColumn(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text != nullptr ? text : "";
-}
 
 bool isInternal(const std::string& name) {
     if (name.size() < 7) {
@@ -63,6 +59,23 @@ int schemaOnly(void*, int action, const char*, const char*, const char*, const c
     }
 }
 
+// Whether a failed write on the new file ends the recovery: one that no
+// other write could get past (a full disk, an I/O error, no memory), or one
+// after which SQLite has rolled the recovery's transaction back. A row or a
+// schema text that the new file refuses is left out and the recovery goes on.
+bool writeStopped(sqlite3* target) {
+    switch (sqlite3_errcode(target)) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+            return true;
+        default:
+            return sqlite3_get_autocommit(target) != 0;
+    }
+}
+
 bool createObject(sqlite3* target, const SchemaEntry& entry) {
     if (!startsWithCreate(entry.sql)) {
         return false;
@@ -91,32 +104,32 @@ std::vector<SchemaEntry> readSchema(sqlite3* source, std::string& detail) {
     return entries;
 }
 
-// Reads the rows whose rowid is above `after` (all rows without it) in rowid
-// order, so that a read can resume past a damaged page. Tables without rowids
-// are read once from the start.
+// Reads the rows whose rowid is `from` or above (all rows without it) in
+// rowid order, so that a read can resume past a damaged page. Tables without
+// rowids are read once from the start.
 Statement openTableRead(sqlite3* source, const std::string& table,
-                        std::optional<sqlite3_int64> after, bool& byRowid) {
+                        std::optional<sqlite3_int64> from, bool& byRowid) {
     int rc = SQLITE_OK;
     std::string message;
     const std::string quoted = quoteIdentifier(table);
     Statement read = prepareOne(source,
                                 "SELECT _rowid_, * FROM " + quoted +
-                                    (after ? " WHERE _rowid_ > ?1" : "") + " ORDER BY _rowid_",
+                                    (from ? " WHERE _rowid_ >= ?1" : "") + " ORDER BY _rowid_",
                                 rc, message);
     byRowid = static_cast<bool>(read);
     if (read) {
-        if (after) {
-            sqlite3_bind_int64(read.get(), 1, *after);
+        if (from) {
+            sqlite3_bind_int64(read.get(), 1, *from);
         }
         return read;
     }
     return prepareOne(source, "SELECT NULL, * FROM " + quoted, rc, message);
 }
 
-// Whether the first row above `after` can be read (or there is none).
-bool readableAbove(sqlite3* source, const std::string& table, sqlite3_int64 after) {
+// Whether the first row from `from` on can be read (or there is none).
+bool readableFrom(sqlite3* source, const std::string& table, sqlite3_int64 from) {
     bool byRowid = false;
-    Statement read = openTableRead(source, table, after, byRowid);
+    Statement read = openTableRead(source, table, from, byRowid);
     if (!read) {
         return false;
     }
@@ -133,19 +146,28 @@ sqlite3_int64 rowidOf(std::uint64_t position) {
     return static_cast<sqlite3_int64>(position ^ (std::uint64_t{1} << 63));
 }
 
-// The read failed after `failed` (or at the start): finds the lowest rowid
-// above which reading works again, widening the jump until one works and then
-// narrowing it down, so that only the unreadable stretch is skipped. None if
-// nothing after it can be read.
+// The read failed after the row `lastRead` (or before the first row): finds
+// the lowest rowid from which reading works again, widening the jump until
+// one works and then narrowing it down, so that only the unreadable stretch
+// is skipped. The search seeks to a rowid itself rather than past one: the
+// seek past the last row of a destroyed page would land on that page. None
+// if nothing after it can be read.
 std::optional<sqlite3_int64> resumePoint(sqlite3* source, const std::string& table,
-                                         std::optional<sqlite3_int64> failed) {
+                                         std::optional<sqlite3_int64> lastRead) {
     constexpr std::uint64_t kTop = UINT64_MAX;
-    std::uint64_t low = ordered(failed.value_or(INT64_MIN));  // reading above low fails
+    if (lastRead == INT64_MAX) {
+        return std::nullopt;
+    }
+    const sqlite3_int64 start = lastRead ? *lastRead + 1 : INT64_MIN;
+    if (readableFrom(source, table, start)) {
+        return start;
+    }
+    std::uint64_t low = ordered(start);  // reading from low fails
     std::uint64_t high = low;
     for (std::uint64_t step = 1;; step = step > kTop / 2 ? kTop : step * 2) {
         const std::uint64_t base = low;
         high = base > kTop - step ? kTop : base + step;
-        if (readableAbove(source, table, rowidOf(high))) {
+        if (readableFrom(source, table, rowidOf(high))) {
             break;
         }
         low = high;
@@ -155,7 +177,7 @@ std::optional<sqlite3_int64> resumePoint(sqlite3* source, const std::string& tab
     }
     while (high - low > 1) {
         const std::uint64_t middle = low + (high - low) / 2;
-        (readableAbove(source, table, rowidOf(middle)) ? high : low) = middle;
+        (readableFrom(source, table, rowidOf(middle)) ? high : low) = middle;
     }
     return rowidOf(high);
 }
@@ -171,15 +193,17 @@ Statement prepareInsert(sqlite3* target, const std::string& table, int columns) 
     return prepareOne(target, sql, rc, message);
 }
 
-// Returns whether any of the table could be read.
-bool copyTable(sqlite3* source, sqlite3* target, const std::string& table, Recovered& out) {
+enum class TableRead { Nothing, Some, Stopped };
+
+TableRead copyTable(sqlite3* source, sqlite3* target, const std::string& table, Recovered& out) {
     constexpr int kMaxResumes = 10000;
-    std::optional<sqlite3_int64> after;
+    std::optional<sqlite3_int64> from;
+    std::optional<sqlite3_int64> lastRead;
     bool readAny = false;
     long long copied = 0;
     for (int resumes = 0; resumes <= kMaxResumes; ++resumes) {
         bool byRowid = false;
-        Statement read = openTableRead(source, table, after, byRowid);
+        Statement read = openTableRead(source, table, from, byRowid);
         if (!read) {
             break;
         }
@@ -191,14 +215,15 @@ bool copyTable(sqlite3* source, sqlite3* target, const std::string& table, Recov
         int rc = SQLITE_OK;
         while ((rc = sqlite3_step(read.get())) == SQLITE_ROW) {
             readAny = true;
-            after = sqlite3_column_int64(read.get(), 0);
+            lastRead = sqlite3_column_int64(read.get(), 0);
             for (int i = 0; i < columns; ++i) {
                 sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(read.get(), i + 1));
             }
             if (sqlite3_step(insert.get()) == SQLITE_DONE) {
                 ++copied;
-            } else {
-                ++out.rowsLost;
+            } else if (writeStopped(target)) {
+                out.error = StepError::fromSqlite(target);
+                return TableRead::Stopped;
             }
             sqlite3_reset(insert.get());
             sqlite3_clear_bindings(insert.get());
@@ -210,15 +235,15 @@ bool copyTable(sqlite3* source, sqlite3* target, const std::string& table, Recov
         std::optional<sqlite3_int64> resume;
         if (byRowid) {
             read.reset();
-            resume = resumePoint(source, table, after);
+            resume = resumePoint(source, table, lastRead);
         }
         if (!resume) {
             break;
         }
-        after = *resume;
+        from = *resume;
     }
     out.rows[table] = copied;
-    return readAny;
+    return readAny ? TableRead::Some : TableRead::Nothing;
 }
 
 // The AUTOINCREMENT counters: the copy leaves each at its table's highest
@@ -274,17 +299,20 @@ void keepPageSize(sqlite3* source, sqlite3* target) {
 
 }  // namespace
 
-bool recoverInto(sqlite3* source, sqlite3* target, Recovered& out) {
+RecoveryOutcome recoverInto(sqlite3* source, sqlite3* target, Recovered& out) {
     std::string message;
     // Lets the reader skip schema entries it cannot parse instead of refusing
     // the whole file; this connection never writes.
     execute(source, "PRAGMA writable_schema = ON", message);
-    std::vector<SchemaEntry> schema = readSchema(source, out.detail);
+    std::vector<SchemaEntry> schema = readSchema(source, out.error.detail);
     keepPageSize(source, target);
     execute(target, "PRAGMA synchronous = OFF", message);
+    const auto stopped = [&out, target] {
+        out.error = StepError::fromSqlite(target);
+        return RecoveryOutcome::Stopped;
+    };
     if (!execute(target, "BEGIN", message)) {
-        out.detail = message;
-        return false;
+        return stopped();
     }
 
     for (const SchemaEntry& entry : schema) {
@@ -292,10 +320,19 @@ bool recoverInto(sqlite3* source, sqlite3* target, Recovered& out) {
             continue;
         }
         if (!createObject(target, entry)) {
+            if (writeStopped(target)) {
+                return stopped();
+            }
             continue;
         }
-        if (copyTable(source, target, entry.name, out)) {
-            ++out.tablesRead;
+        switch (copyTable(source, target, entry.name, out)) {
+            case TableRead::Some:
+                ++out.tablesRead;
+                break;
+            case TableRead::Nothing:
+                break;
+            case TableRead::Stopped:
+                return RecoveryOutcome::Stopped;
         }
     }
     copySequences(source, target);
@@ -303,20 +340,23 @@ bool recoverInto(sqlite3* source, sqlite3* target, Recovered& out) {
     // fires on the copied rows; one that cannot be made costs no data.
     for (const char* type : {"index", "view", "trigger"}) {
         for (const SchemaEntry& entry : schema) {
-            if (entry.type == type && !entry.sql.empty() && !isInternal(entry.name)) {
-                createObject(target, entry);
+            if (entry.type == type && !entry.sql.empty() && !isInternal(entry.name) &&
+                !createObject(target, entry) && writeStopped(target)) {
+                return stopped();
             }
         }
     }
 
     if (!execute(target, "COMMIT", message)) {
-        out.detail = message;
-        return false;
+        return stopped();
     }
-    if (out.tablesRead == 0 && out.detail.empty()) {
-        out.detail = "no table could be read";
+    if (out.tablesRead == 0) {
+        if (out.error.detail.empty()) {
+            out.error.detail = "no table could be read";
+        }
+        return RecoveryOutcome::NothingReadable;
     }
-    return out.tablesRead > 0;
+    return RecoveryOutcome::Recovered;
 }
 
 }  // namespace dao::detail

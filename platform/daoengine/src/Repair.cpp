@@ -1,13 +1,14 @@
+// The engine's repair of one database file and its check before an open.
 #include "Repair.h"
-
-#include <unistd.h>
 
 #include <memory>
 
+#include "CaughtError.h"
 #include "DamagedOriginal.h"
 #include "DatabaseLock.h"
 #include "FileFormat.h"
 #include "IntegrityCheck.h"
+#include "LostRows.h"
 #include "Recovery.h"
 #include "RepairCopy.h"
 #include "SqliteHandle.h"
@@ -24,9 +25,15 @@ DaoError unrecognized(const std::string& path) {
     return {errors::kUnrecognizedFormat, "Unrecognized database format '" + path + "'."};
 }
 
+// A failed repair, after which the database is as it was.
 DaoError unchanged(int number, const std::string& path, const std::string& what,
-                   const std::string& why) {
-    return {number, what + " '" + path + "'" + (why.empty() ? "" : ": " + why) +
+                   const StepError& why) {
+    if (why.diskFull) {
+        return {errors::kDiskFull, what + " '" + path +
+                                       "': not enough space on disk (disk full). The file is "
+                                       "left unchanged."};
+    }
+    return {number, what + " '" + path + "'" + (why.detail.empty() ? "" : ": " + why.detail) +
                         ". The file is left unchanged."};
 }
 
@@ -45,35 +52,38 @@ DaoError checkFile(const std::string& path) {
     return {};
 }
 
-bool verify(const std::string& path, const RowCounts& expected, std::string& detail) {
+bool verify(const std::string& path, const RowCounts& expected, StepError& error) {
     int rc = SQLITE_OK;
-    UniqueConnection copy = openConnection(path, SQLITE_OPEN_READONLY, rc, detail);
+    UniqueConnection copy = openConnection(path, SQLITE_OPEN_READONLY, rc, error.detail);
     if (!copy) {
         return false;
     }
-    if (checkIntegrity(copy.get(), false, detail) != Health::Sound) {
+    // The check may need room for temporary files of its own.
+    const bool sound = checkIntegrity(copy.get(), false, error.detail) == Health::Sound;
+    error.diskFull = sqlite3_errcode(copy.get()) == SQLITE_FULL;
+    if (!sound) {
         return false;
     }
     RowCounts found;
-    if (!countRows(copy.get(), found, detail)) {
+    if (!countRows(copy.get(), found, error.detail)) {
         return false;
     }
     if (found != expected) {
-        detail = "the row counts of the new file differ";
+        error.detail = "the row counts of the new file differ";
         return false;
     }
     return true;
 }
 
-bool compactInto(sqlite3* db, const std::string& copyPath, std::string& detail) {
+bool compactInto(sqlite3* db, const std::string& copyPath, StepError& error) {
     int rc = SQLITE_OK;
-    Statement compact = prepareOne(db, "VACUUM INTO ?1", rc, detail);
+    Statement compact = prepareOne(db, "VACUUM INTO ?1", rc, error.detail);
     if (!compact) {
         return false;
     }
     sqlite3_bind_text(compact.get(), 1, copyPath.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(compact.get()) != SQLITE_DONE) {
-        detail = sqlite3_errmsg(db);
+        error = StepError::fromSqlite(db);
         return false;
     }
     return true;
@@ -85,7 +95,22 @@ void notify(const RepairOptions& options, void (RepairWatch::*moment)()) {
     }
 }
 
-}  // namespace
+// Removes the kept original (and its left-behind rows) of a repair that did
+// not write the database, however it ended.
+class KeptOriginal {
+  public:
+    KeptOriginal() = default;
+    KeptOriginal(const KeptOriginal&) = delete;
+    KeptOriginal& operator=(const KeptOriginal&) = delete;
+    ~KeptOriginal() {
+        if (!path.empty() && !stays) {
+            removeKeptOriginal(path);
+        }
+    }
+
+    std::string path;
+    bool stays = false;
+};
 
 // The repair holds the original exclusively from before its check until the
 // repaired pages are written into it, and writes them into the original's own
@@ -93,78 +118,121 @@ void notify(const RepairOptions& options, void (RepairWatch::*moment)()) {
 // has the original open keeps a file that is the database, and its next
 // transaction sees the repaired content. A program that wrote before the lock
 // was taken is in the copy; one that tries while it is held is refused as busy.
-DaoError repairFile(const std::string& path, const RepairOptions& options) {
+DaoError repairHeld(const std::string& path, const RepairOptions& options, RepairReport& report) {
     if (DaoError error = checkFile(path); error.failed()) {
         return error;
     }
-    std::string detail;
+    // What repairs that were killed left beside this database.
+    removeAbandonedCopies(path);
+    StepError error;
     DatabaseLock lock(path, options.lockWait,
                       [&options] { notify(options, &RepairWatch::waitingForLock); });
-    switch (lock.acquire(detail)) {
+    switch (lock.acquire(error.detail)) {
         case DatabaseLock::Outcome::Held:
             break;
         case DatabaseLock::Outcome::Busy:
             return unchanged(errors::kDatabaseInUse, path, "The database is in use",
-                             "another program keeps it busy");
+                             StepError::because("another program keeps it busy"));
         case DatabaseLock::Outcome::NotADatabase:
             return unrecognized(path);
         case DatabaseLock::Outcome::Failed:
-            return unchanged(errors::kCannotOpen, path, "Cannot open database", detail);
+            return unchanged(errors::kCannotOpen, path, "Cannot open database", error);
     }
     notify(options, &RepairWatch::lockHeld);
     sqlite3* source = lock.connection();
 
-    Health health = checkIntegrity(source, false, detail);
+    Health health = checkIntegrity(source, false, error.detail);
     if (health == Health::NotADatabase) {
         return unrecognized(path);
     }
     RowCounts expected;
-    if (health == Health::Sound && !countRows(source, expected, detail)) {
+    if (health == Health::Sound && !countRows(source, expected, error.detail)) {
         health = Health::Damaged;
     }
 
-    std::unique_ptr<RepairCopy> copy = RepairCopy::create(path, detail);
+    std::unique_ptr<RepairCopy> copy = RepairCopy::create(path, error);
     if (!copy) {
         return unchanged(errors::kRepairWriteFailed, path, "Cannot write the repaired copy of",
-                         detail);
+                         error);
     }
     if (health == Health::Sound) {
-        if (!compactInto(source, copy->path(), detail)) {
-            return unchanged(errors::kRepairWriteFailed, path, "Cannot compact database", detail);
+        if (!compactInto(source, copy->path(), error)) {
+            return unchanged(errors::kRepairWriteFailed, path, "Cannot compact database", error);
         }
     } else {
         int rc = SQLITE_OK;
-        UniqueConnection target = openConnection(copy->path(), SQLITE_OPEN_READWRITE, rc, detail);
+        UniqueConnection target =
+            openConnection(copy->path(), SQLITE_OPEN_READWRITE, rc, error.detail);
         if (!target) {
             return unchanged(errors::kRepairWriteFailed, path, "Cannot write the repaired copy of",
-                             detail);
+                             error);
         }
         Recovered recovered;
-        if (!recoverInto(source, target.get(), recovered)) {
-            return unchanged(errors::kNothingRecovered, path,
-                             "Nothing could be recovered from the damaged database",
-                             recovered.detail);
+        switch (recoverInto(source, target.get(), recovered)) {
+            case RecoveryOutcome::Recovered:
+                break;
+            case RecoveryOutcome::NothingReadable:
+                return unchanged(errors::kNothingRecovered, path,
+                                 "Nothing could be recovered from the damaged database",
+                                 recovered.error);
+            case RecoveryOutcome::Stopped:
+                return unchanged(errors::kRepairWriteFailed, path,
+                                 "Cannot write the repaired copy of", recovered.error);
         }
         expected = recovered.rows;
     }
 
-    if (!verify(copy->path(), expected, detail)) {
+    if (!verify(copy->path(), expected, error)) {
         return unchanged(errors::kRepairNotVerified, path,
-                         "The repaired copy could not be verified for", detail);
+                         "The repaired copy could not be verified for", error);
     }
-    std::string keptAs;
-    if (health != Health::Sound && !keepDamagedOriginal(lock, path, keptAs, detail)) {
-        return unchanged(errors::kRepairWriteFailed, path, "Cannot keep the damaged original of",
-                         detail);
-    }
-    notify(options, &RepairWatch::beforeWriting);
-    if (!lock.overwriteWith(copy->path(), detail)) {
-        if (!keptAs.empty()) {
-            removeKeptOriginal(keptAs);  // the original is as it was
+    KeptOriginal kept;
+    LeftBehind leftBehind;
+    if (health != Health::Sound) {
+        if (!keepDamagedOriginal(lock, path, kept.path, error)) {
+            return unchanged(errors::kRepairWriteFailed, path,
+                             "Cannot keep the damaged original of", error);
         }
-        return unchanged(errors::kRepairWriteFailed, path, "Cannot replace database", detail);
+        int rc = SQLITE_OK;
+        UniqueConnection repaired =
+            openConnection(copy->path(), SQLITE_OPEN_READONLY, rc, error.detail);
+        if (!repaired || !keepRowsLeftBehind(kept.path, repaired.get(), path, leftBehind, error)) {
+            return unchanged(errors::kRepairWriteFailed, path,
+                             "Cannot keep the rows left behind of", error);
+        }
     }
+    RepairReport done{kept.path, leftBehind.rowsLeft, leftBehind.keptIn};
+    notify(options, &RepairWatch::beforeWriting);
+    if (!lock.overwriteWith(copy->path(), error)) {
+        return unchanged(errors::kRepairWriteFailed, path, "Cannot replace database", error);
+    }
+    // Nothing from here on can fail: the database has been written.
+    kept.stays = true;
+    report = std::move(done);
     return {};
+}
+
+}  // namespace
+
+DaoError repairFile(const std::string& path, const RepairOptions& options, RepairReport& report) {
+    report = {};
+    // Whatever was made on the way is removed as the exception passes, so
+    // the database and its folder are as they were.
+    try {
+        return repairHeld(path, options, report);
+    } catch (...) {
+        const DaoError caught = caughtError();
+        std::string why = caught.description;
+        if (!why.empty() && why.back() == '.') {
+            why.pop_back();
+        }
+        return unchanged(caught.number, path, "Cannot repair", StepError::because(why));
+    }
+}
+
+DaoError repairFile(const std::string& path, const RepairOptions& options) {
+    RepairReport report;
+    return repairFile(path, options, report);
 }
 
 DaoError checkBeforeOpen(const std::string& path) {

@@ -1,9 +1,11 @@
+// The engine's repair of one database file and its check before an open.
 #pragma once
 
 #include <chrono>
 #include <string>
 
 #include "daoengine/DaoError.h"
+#include "daoengine/RepairReport.h"
 
 namespace dao::detail {
 
@@ -29,6 +31,7 @@ struct RepairOptions {
 };
 
 // The engine's repair of one database file (see DBEngine::RepairDatabase).
+DaoError repairFile(const std::string& path, const RepairOptions& options, RepairReport& report);
 DaoError repairFile(const std::string& path, const RepairOptions& options);
 
 // The engine's check before a database is handed out (see DBEngine::OpenDatabase).

@@ -1,3 +1,4 @@
+// Owners of SQLite connections and statements, and small helpers over them.
 #include "SqliteHandle.h"
 
 namespace dao::detail {
@@ -56,6 +57,11 @@ bool execute(sqlite3* db, std::string_view sql, std::string& message) {
         return false;
     }
     return true;
+}
+
+std::string textColumn(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text != nullptr ? text : "";
 }
 
 std::string quoteIdentifier(std::string_view name) {

@@ -1,3 +1,4 @@
+// Owners of SQLite connections and statements, and small helpers over them.
 #pragma once
 
 #include <sqlite3.h>
@@ -30,6 +31,9 @@ Statement prepareOne(sqlite3* db, std::string_view sql, int& rc, std::string& me
 
 // Runs one statement that returns no rows the caller needs.
 bool execute(sqlite3* db, std::string_view sql, std::string& message);
+
+// A text column of the current row; empty for NULL.
+std::string textColumn(sqlite3_stmt* statement, int column);
 
 // Identifiers cannot be bound; this is the quoting SQLite itself uses.
 std::string quoteIdentifier(std::string_view name);

@@ -99,4 +99,40 @@ void makeWideTable(const std::string& database, const std::string& table, int ro
                " SELECT i, printf('row %d %.200c', i, 'x') FROM n;");
 }
 
+void makeDeepTables(const std::string& database) {
+    runSql(database, "PRAGMA page_size = 1024; CREATE TABLE settings (k TEXT, v TEXT)");
+    makeWideTable(database, "a", 50);
+    makeWideTable(database, "t", 3000);
+}
+
+InteriorPage interiorPageOfT(const std::string& database) {
+    const std::string below =
+        queryText(database,
+                  "SELECT path FROM dbstat WHERE name = 't' AND pagetype = 'internal' AND "
+                  "path <> '/' ORDER BY path LIMIT 1 OFFSET 1");
+    EXPECT_FALSE(below.empty()) << "the tree of t is not three pages deep";
+    InteriorPage page;
+    page.number =
+        queryInt(database, "SELECT pageno FROM dbstat WHERE name = 't' AND path = '" + below + "'");
+    page.rowsBelow = queryInt(database,
+                              "SELECT sum(ncell) FROM dbstat WHERE name = 't' AND "
+                              "pagetype = 'leaf' AND path LIKE '" +
+                                  below + "%'");
+    return page;
+}
+
+void zeroPage(const std::string& file, long long number) {
+    constexpr std::size_t kPage = 1024;
+    std::string bytes = readWholeFile(file);
+    bytes.replace(static_cast<std::size_t>(number - 1) * kPage, kPage, std::string(kPage, '\0'));
+    writeBytes(file, bytes);
+}
+
+long long makeRowsCutOffFromTheirTable(const std::string& database) {
+    makeDeepTables(database);
+    const InteriorPage page = interiorPageOfT(database);
+    zeroPage(database, page.number);
+    return page.rowsBelow;
+}
+
 }  // namespace daotest

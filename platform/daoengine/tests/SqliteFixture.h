@@ -42,4 +42,23 @@ void writeBytes(const std::string& path, const std::string& bytes);
 // A table of `rows` rows (id 1..rows) whose text is wide enough to span pages.
 void makeWideTable(const std::string& database, const std::string& table, int rows);
 
+// A database with 1024-byte pages and two wide tables, "a" (50 rows) and "t"
+// (3000 rows, a tree three pages deep).
+void makeDeepTables(const std::string& database);
+
+// An interior page of "t" below its root, and how many rows hang below it, as
+// SQLite's own page statistics count them.
+struct InteriorPage {
+    long long number = 0;
+    long long rowsBelow = 0;
+};
+InteriorPage interiorPageOfT(const std::string& database);
+
+// Overwrites page `number` (of 1024 bytes) of a database file with zeros.
+void zeroPage(const std::string& file, long long number);
+
+// makeDeepTables with that interior page zeroed: the rows under it can be
+// read from their own pages only. Returns how many rows were cut off.
+long long makeRowsCutOffFromTheirTable(const std::string& database);
+
 }  // namespace daotest

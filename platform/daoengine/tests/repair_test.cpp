@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <random>
 
 #include "SqlPeer.h"
@@ -183,6 +185,72 @@ TEST(RepairDatabase, ADamagedDatabaseInWriteAheadLogModeIsKeptWithItsLogAndStays
     expectRowsIntact(path, "a");
     // The kept copy opens with its log, the last transactions included.
     EXPECT_EQ(queryInt(crashed.file("code.mdb.damaged"), "SELECT count(*) FROM a"), 60);
+}
+
+// A destroyed interior page cuts the rows under it off from their table:
+// only reading the pages themselves finds them. They cannot be put back
+// (their table is not known for sure) and are kept, readable with SQLite,
+// in a side table beside the kept original.
+TEST(RepairDatabase, RowsCutOffByADestroyedInteriorPageAreKeptInASideTable) {
+    daotest::TempFolder folder;
+    const std::string path = folder.file("code.mdb");
+    const long long cutOff = daotest::makeRowsCutOffFromTheirTable(path);
+    const std::string bytes = readWholeFile(path);
+
+    dao::RepairReport report;
+    const dao::DaoError error = dao::DBEngine().RepairDatabase(path, report);
+    ASSERT_FALSE(error.failed()) << error.description;
+    EXPECT_EQ(report.keptAs, folder.file("code.mdb.damaged"));
+    EXPECT_EQ(report.leftBehindIn, folder.file("code.mdb.damaged-lost"));
+    EXPECT_EQ(report.rowsLeftBehind, cutOff);
+    EXPECT_EQ(readWholeFile(report.keptAs), bytes);
+    const long long kept = queryInt(path, "SELECT count(*) FROM t");
+    EXPECT_EQ(kept + cutOff, 3000);
+    expectRowsIntact(path, "t");
+
+    // Every row the repaired table lacks is in the side table, as it was
+    // written: the key of an INTEGER PRIMARY KEY table is the row's id.
+    const std::string side = report.leftBehindIn;
+    EXPECT_EQ(queryInt(side, "SELECT count(*) FROM lost_and_found"), cutOff);
+    EXPECT_EQ(queryInt(side,
+                       "SELECT count(*) FROM lost_and_found WHERE nfield = 2 AND c0 IS NULL AND "
+                       "c1 IS printf('row %d %.200c', id, 'x')"),
+              cutOff);
+    std::vector<long long> ids = queryInts(path, "SELECT id FROM t");
+    const std::vector<long long> lost = queryInts(side, "SELECT id FROM lost_and_found");
+    ids.insert(ids.end(), lost.begin(), lost.end());
+    std::sort(ids.begin(), ids.end());
+    std::vector<long long> all(3000);
+    std::iota(all.begin(), all.end(), 1);
+    EXPECT_EQ(ids, all);
+}
+
+// The kept original's log says which rows were deleted after its pages were
+// last written: those are not rows left behind.
+TEST(RepairDatabase, RowsDeletedInTheLogOfTheDamagedOriginalAreNotLeftBehind) {
+    daotest::TempFolder folder;
+    daotest::TempFolder crashed;
+    const std::string live = folder.file("code.mdb");
+    daotest::makeDeepTables(live);
+    // Rows of "a" that no row of "t" matches.
+    runSql(live, "UPDATE a SET label = 'a' || label; PRAGMA journal_mode = WAL");
+    const daotest::InteriorPage page = daotest::interiorPageOfT(live);
+    const std::string path = crashed.file("code.mdb");
+    {
+        daotest::SqlPeer writer(live);
+        ASSERT_EQ(writer.run("PRAGMA wal_autocheckpoint = 0"), "ok 0");
+        ASSERT_EQ(writer.run("DELETE FROM a WHERE id % 2 = 0"), "ok");
+        std::filesystem::copy_file(live, path);
+        std::filesystem::copy_file(live + "-wal", path + "-wal");
+    }
+    daotest::zeroPage(path, page.number);
+
+    dao::RepairReport report;
+    const dao::DaoError error = dao::DBEngine().RepairDatabase(path, report);
+    ASSERT_FALSE(error.failed()) << error.description;
+    EXPECT_EQ(queryInt(path, "SELECT count(*) FROM a"), 25);
+    EXPECT_EQ(report.rowsLeftBehind, page.rowsBelow);
+    EXPECT_EQ(queryInt(report.leftBehindIn, "SELECT count(*) FROM lost_and_found"), page.rowsBelow);
 }
 
 TEST(RepairDatabase, NeverOverwritesAnEarlierKeptOriginal) {

@@ -1,5 +1,6 @@
 // Replacing a file atomically: complete or untouched, nothing temporary left, causes named.
 #include "files/atomic_file.h"
+#include "files/write_all.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +46,19 @@ TEST_F(AtomicFileTest, WritesANewFileAndReplacesAnOldOneLeavingNothingElse) {
     EXPECT_EQ(read(path), "first");
     ASSERT_TRUE(files::writeFileAtomically(path, std::string_view("second, longer")));
     EXPECT_EQ(read(path), "second, longer");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(AtomicFileTest, ANewFileNeverReplacesOneThatHasItsName) {
+    const std::string path = folder_ / "code.mdb.damaged";
+    const auto write = [](const char* text) {
+        return [text](int fd) { return files::writeAll(fd, text, std::strlen(text)); };
+    };
+    ASSERT_TRUE(files::writeNewFile(path, write("first")));
+    const auto second = files::writeNewFile(path, write("second"));
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.error, EEXIST);
+    EXPECT_EQ(read(path), "first");
     EXPECT_EQ(entries(), 1u);
 }
 

@@ -1,3 +1,4 @@
+// The error an engine operation reports, and the numbers it uses.
 #pragma once
 
 #include <string>
@@ -15,8 +16,10 @@ struct DaoError {
 
 // Error numbers the engine reports.
 namespace errors {
+inline constexpr int kOutOfMemory = 7;
 inline constexpr int kNoCurrentRecord = 3021;
 inline constexpr int kFileNotFound = 3024;
+inline constexpr int kDiskFull = 3026;
 inline constexpr int kNotUpdatable = 3027;
 inline constexpr int kCannotOpen = 3049;
 inline constexpr int kRecordDeleted = 3167;

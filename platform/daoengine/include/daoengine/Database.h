@@ -1,3 +1,4 @@
+// An open database, from which query definitions are made.
 #pragma once
 
 #include <memory>

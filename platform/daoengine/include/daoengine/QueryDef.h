@@ -1,3 +1,4 @@
+// A temporary query definition on an open database.
 #pragma once
 
 #include <memory>

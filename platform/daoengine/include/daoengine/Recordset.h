@@ -1,3 +1,4 @@
+// The rows of a query, walked forwards and deleted one by one.
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,12 @@
+// Drives the window of the test build of tablemend from environment variables.
 #pragma once
 
 #include <QDateTime>
 #include <QStringList>
 
-#include "Form1.h"
+#include "Program.h"
 
-namespace tablemend {
+namespace tablemend::testing {
 
 // Lets the automated tests drive the interactive window of the real program.
 // Read from the environment only, and inert unless set:
@@ -16,12 +17,11 @@ namespace tablemend {
 //                         a PNG, "close" closes the window.
 //   TABLEMEND_TEST_NOW    a fixed local time (ISO 8601) used instead of the
 //                         clock, for the dated backup names.
-class TestDrive {
+class WindowDriver {
   public:
-    static TestDrive fromEnvironment();
+    static WindowDriver fromEnvironment();
 
-    Form1::Clock clock() const;
-    void attach(Form1& form) const;
+    ProgramHooks hooks() const;
 
   private:
     static void perform(Form1& form, const QString& step);
@@ -30,4 +30,4 @@ class TestDrive {
     QDateTime fixedNow_;
 };
 
-}  // namespace tablemend
+}  // namespace tablemend::testing
