@@ -1,3 +1,4 @@
+// The four connection callbacks the printer library drives its TCP connection through.
 #include "connection_callbacks.h"
 
 #include <cerrno>

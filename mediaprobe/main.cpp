@@ -1,3 +1,4 @@
+// mediaprobe's entry point: --help and --version, otherwise one run.
 #include <QCoreApplication>
 #include <cstdio>
 

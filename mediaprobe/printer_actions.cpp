@@ -1,3 +1,4 @@
+// The actions against the printer and what each writes to the output file and the log.
 #include "printer_actions.h"
 
 #include <QFile>
@@ -26,14 +27,16 @@ class ActionRunner {
     int run();
 
   private:
-    int mediaFileUpdate();
+    // Named for what each action does rather than after the library call it
+    // makes, so that the library's functions are called by their plain names.
+    int updateMediaFile();
     int prepare();
-    int getStatus();
-    int getDatVersion();
-    int getFolderCapability();
-    int getMediaInformation();
-    int getMediaInformationCounter();
-    int getProfile();
+    int readStatus();
+    int readDatVersion();
+    int readFolderCapability();
+    int readMediaInformation();
+    int readMediaInformationCounter();
+    int readProfile();
     int wake();
 
     // Opens the output file, logging "Error opening" when it cannot.
@@ -52,21 +55,21 @@ class ActionRunner {
 int ActionRunner::run() {
     switch (line_.action) {
         case kMediaFileUpdate:
-            return mediaFileUpdate();
+            return updateMediaFile();
         case kPrepare:
             return prepare();
         case kGetStatus:
-            return getStatus();
+            return readStatus();
         case kGetDatVersion:
-            return getDatVersion();
+            return readDatVersion();
         case kGetFolderCapability:
-            return getFolderCapability();
+            return readFolderCapability();
         case kGetMediaInformation:
-            return getMediaInformation();
+            return readMediaInformation();
         case kGetMediaInformationCounter:
-            return getMediaInformationCounter();
+            return readMediaInformationCounter();
         case kGetProfile:
-            return getProfile();
+            return readProfile();
         case kWake:
             return wake();
         default:
@@ -90,9 +93,9 @@ bool ActionRunner::writeOutput(const QByteArray& bytes) {
     return true;
 }
 
-int ActionRunner::mediaFileUpdate() {
+int ActionRunner::updateMediaFile() {
     UnilibBuffer buffer;
-    const int32_t result = ::getMediaInformation(context_, 0, buffer.data(), buffer.length());
+    const int32_t result = getMediaInformation(context_, 0, buffer.data(), buffer.length());
     if (result != UNILIB_OK) {
         log(QString("Error getMediaInformation err: %1 \n").arg(result));
         return kFailure;
@@ -111,20 +114,20 @@ int ActionRunner::mediaFileUpdate() {
 }
 
 int ActionRunner::prepare() {
-    const bool ok = ::prepareToPrint(context_) == UNILIB_OK;
+    const bool ok = prepareToPrint(context_) == UNILIB_OK;
     log(ok ? "prepareToPrint OK \n" : "prepareToPrint failed \n");
     return ok ? kSuccess : kFailure;
 }
 
 int ActionRunner::wake() {
-    const bool ok = ::wakePrinter(context_) == UNILIB_OK;
+    const bool ok = wakePrinter(context_) == UNILIB_OK;
     log(ok ? "wakePrinter OK \n" : "wakePrinter failed \n");
     return ok ? kSuccess : kFailure;
 }
 
-int ActionRunner::getStatus() {
+int ActionRunner::readStatus() {
     UnilibBuffer buffer;
-    const int32_t result = ::getPrinterStatus(context_, buffer.data(), buffer.length());
+    const int32_t result = getPrinterStatus(context_, buffer.data(), buffer.length());
     if (result == UNILIB_PRINTER_ASLEEP) {
         if (!openOutput()) {
             return kFailure;
@@ -142,7 +145,7 @@ int ActionRunner::getStatus() {
     buffer.release();
     log("getPrinterStatus OK \n");
 
-    const int32_t media = ::getMediaStatus(context_, buffer.data(), buffer.length());
+    const int32_t media = getMediaStatus(context_, buffer.data(), buffer.length());
     if (media != UNILIB_OK) {
         log(QString("getMediaStatus failed %1 \n").arg(media));
         return kFailure;
@@ -153,18 +156,18 @@ int ActionRunner::getStatus() {
     buffer.release();
     log("getMediaStatus OK \n");
 
-    if (::getInkSystemStatus(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
+    if (getInkSystemStatus(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
         log("getInkSystemStatus failed \n");
         return kFailure;
     }
     return writeOutput(buffer.view()) ? kSuccess : kFailure;
 }
 
-int ActionRunner::getDatVersion() {
+int ActionRunner::readDatVersion() {
     QByteArray copy;
     {
         UnilibBuffer buffer;
-        if (::getMediaInformationCounter(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
+        if (getMediaInformationCounter(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
             log("getMediaInformationCounter failed \n");
             return kFailure;
         }
@@ -177,10 +180,10 @@ int ActionRunner::getDatVersion() {
     return kSuccess;
 }
 
-int ActionRunner::getFolderCapability() {
+int ActionRunner::readFolderCapability() {
     UnilibBuffer buffer;
     const QByteArray language = normalisedLanguage(line_.language).toLatin1();
-    if (::getFolderCapability(context_, buffer.data(), buffer.length(), "Folder",
+    if (getFolderCapability(context_, buffer.data(), buffer.length(), "Folder",
                               language.constData()) != UNILIB_OK) {
         log("getFolderCapability failed \n");
         return kFailure;
@@ -192,9 +195,9 @@ int ActionRunner::getFolderCapability() {
     return kSuccess;
 }
 
-int ActionRunner::getMediaInformation() {
+int ActionRunner::readMediaInformation() {
     UnilibBuffer buffer;
-    const int32_t result = ::getMediaInformation(context_, 0, buffer.data(), buffer.length());
+    const int32_t result = getMediaInformation(context_, 0, buffer.data(), buffer.length());
     if (result != UNILIB_OK) {
         log(QString("Error getMediaInformation err: %1 \n").arg(result));
         return kFailure;
@@ -206,9 +209,9 @@ int ActionRunner::getMediaInformation() {
     return kSuccess;
 }
 
-int ActionRunner::getMediaInformationCounter() {
+int ActionRunner::readMediaInformationCounter() {
     UnilibBuffer buffer;
-    if (::getMediaInformationCounter(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
+    if (getMediaInformationCounter(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
         log("getMediaInformationCounter failed \n");
         return kFailure;
     }
@@ -219,9 +222,9 @@ int ActionRunner::getMediaInformationCounter() {
     return kSuccess;
 }
 
-int ActionRunner::getProfile() {
+int ActionRunner::readProfile() {
     UnilibBuffer buffer;
-    if (::getIccProfile(context_, line_.mediaKey.toLatin1().constData(),
+    if (getIccProfile(context_, line_.mediaKey.toLatin1().constData(),
                         line_.paperMode.toLatin1().constData(), buffer.data(),
                         buffer.length()) != UNILIB_OK) {
         log("getIccProfile failed \n");

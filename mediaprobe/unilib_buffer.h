@@ -1,3 +1,4 @@
+// Owner of a buffer returned by the printer library.
 #pragma once
 
 #include <QByteArray>

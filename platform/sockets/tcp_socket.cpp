@@ -1,3 +1,4 @@
+// POSIX sockets offered as the Windows socket calls the printer connection was written for.
 #include "sockets/tcp_socket.h"
 
 #include <arpa/inet.h>

@@ -1,8 +1,8 @@
+// POSIX sockets offered as the Windows socket calls the printer connection was written for.
 #pragma once
 
-// Thin layer over POSIX sockets that offers what the Windows socket API gave the
-// printer connection: start-up, IPv4 TCP stream sockets with send and receive
-// time-outs, connect, send, receive, shutdown, close and the last error code.
+// What the Windows socket API gave the printer connection: start-up, IPv4 TCP
+// stream sockets with send and receive time-outs, connect, send, receive, shutdown, close and the last error code.
 // Every call is one system call; the caller decides what to retry.
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The transfer loop shared by both protocols: connect, send, receive until the answer is whole, disconnect.
 #pragma once
 
 #include <chrono>

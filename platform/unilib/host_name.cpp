@@ -1,3 +1,4 @@
+// Address texts: dotted IPv4, host names, ports, and resolving a host.
 #include "unilib/host_name.h"
 
 #include <arpa/inet.h>

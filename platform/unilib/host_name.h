@@ -1,3 +1,4 @@
+// Address texts: dotted IPv4, host names, ports, and resolving a host.
 #pragma once
 
 #include <cstdint>

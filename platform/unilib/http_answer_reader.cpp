@@ -1,3 +1,4 @@
+// Assembly of one general HTTP answer: Content-Length, chunked or until close.
 #include "unilib/http_answer_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Assembly of one general HTTP answer: Content-Length, chunked or until close.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// One HTTP request and its answer through the connection callbacks, and the request texts.
 #pragma once
 
 #include <string>

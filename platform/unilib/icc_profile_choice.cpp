@@ -1,3 +1,4 @@
+// Which stored profile an IPP printer lists for a media key, and where it may be fetched from.
 #include "unilib/icc_profile_choice.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// Which stored profile an IPP printer lists for a media key, and where it may be fetched from.
 #pragma once
 
 #include <cups/ipp.h>

@@ -1,3 +1,4 @@
+// The "ipp://HOST[:PORT][/PATH]" address of an IPP printer.
 #include "unilib/ipp_address.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The "ipp://HOST[:PORT][/PATH]" address of an IPP printer.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// An IPP printer behind the library's calls: which requests each call sends and what it returns.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// One printer-protocol request and its answer through the connection callbacks.
 #include "unilib/printer_exchange.h"
 
 #include "unilib/answer_reader.h"

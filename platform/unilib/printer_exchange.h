@@ -1,3 +1,4 @@
+// One printer-protocol request and its answer through the connection callbacks.
 #pragma once
 
 #include <string>

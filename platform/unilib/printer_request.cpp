@@ -1,3 +1,4 @@
+// The printer protocol's request text: an HTTP POST carrying a SOAP element.
 #include "unilib/printer_request.h"
 
 #include "unilib/xml_escape.h"

@@ -1,3 +1,4 @@
+// Disconnects through the callback whenever a connection was made.
 #pragma once
 
 #include "unilib/unilib.h"

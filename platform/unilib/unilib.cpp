@@ -1,3 +1,4 @@
+// The library's C functions: contexts, and each call routed to the printer protocol or to IPP.
 #include "unilib/unilib.h"
 
 #include <cstdlib>

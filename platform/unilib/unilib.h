@@ -1,6 +1,7 @@
+// Unilib, the printer communication library: its C interface.
 #pragma once
 
-// Unilib: printer communication. The library never opens a socket itself; it
+// The library never opens a socket itself; it
 // drives the four connection callbacks handed to createContext. The protocol it
 // speaks over them is described in README.md next to this header.
 
