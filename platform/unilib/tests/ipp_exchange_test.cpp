@@ -123,16 +123,18 @@ TEST_F(IppExchange, EachCallAsksForItsAttributes) {
     const Case cases[] = {
         {"status", [](UnilibHandle c, char** b, int32_t* l) { return getPrinterStatus(c, b, l); },
          {{"printer-state", "printer-state-reasons", "printer-state-message",
-           "printer-is-accepting-jobs"}}},
+           "printer-is-accepting-jobs", "printer-alert", "printer-alert-description"}}},
         {"media status",
          [](UnilibHandle c, char** b, int32_t* l) { return getMediaStatus(c, b, l); },
-         {{"media-ready", "media-col-ready"}}},
+         {{"media-ready", "media-col-ready", "printer-input-tray"}}},
         {"ink", [](UnilibHandle c, char** b, int32_t* l) { return getInkSystemStatus(c, b, l); },
-         {{"printer-supply", "printer-supply-description", "marker-colors", "marker-high-levels",
-           "marker-levels", "marker-low-levels", "marker-names", "marker-types"}}},
+         {{"printer-supply", "marker-levels", "printer-supply-description", "marker-colors",
+           "marker-high-levels", "marker-low-levels", "marker-names", "marker-types",
+           "marker-message"}}},
         {"media information",
          [](UnilibHandle c, char** b, int32_t* l) { return getMediaInformation(c, 0, b, l); },
-         {{"media-col-database", "media-type-supported", "media-source-supported"}}},
+         {{"media-col-database", "media-supported", "media-size-supported",
+           "media-type-supported", "media-source-supported"}}},
         {"counter",
          [](UnilibHandle c, char** b, int32_t* l) { return getMediaInformationCounter(c, b, l); },
          {{"printer-config-change-time", "printer-config-change-date-time", "media-col-ready"}}},
@@ -142,7 +144,9 @@ TEST_F(IppExchange, EachCallAsksForItsAttributes) {
         {"wake", [](UnilibHandle c, char**, int32_t*) { return wakePrinter(c); },
          {{"printer-state"}}},
         {"prepare", [](UnilibHandle c, char**, int32_t*) { return prepareToPrint(c); },
-         {{"printer-state", "printer-is-accepting-jobs"}, {}}},
+         {{"printer-state", "printer-is-accepting-jobs", "printer-state-reasons",
+           "printer-state-message"},
+          {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +303,9 @@ TEST_F(IppExchange, ProfileIsChosenByKeyAndModeAndFetchedFromThePrintersOwnHost)
     };
     const Case cases[] = {
         {"M001", "P1", "GET /p/M001-P1.icc HTTP/1.1\r\nHost: localhost:9000", 9000},
-        {"M001", "", "GET /M001.icc?v=2 HTTP/1.1\r\nHost: 127.0.0.1:80", 80},
-        {"M002", "P2", "GET /M002-P2.icc HTTP/1.1\r\nHost: LOCALHOST:9001", 9001},
+        // The Host field as libcups writes it: "localhost" for a loopback address.
+        {"M001", "", "GET /M001.icc?v=2 HTTP/1.1\r\nHost: localhost:80", 80},
+        {"M002", "P2", "GET /M002-P2.icc HTTP/1.1\r\nHost: localhost:9001", 9001},
         {"", "", "GET /p/M001-P1.icc HTTP/1.1\r\nHost: localhost:9000", 9000},
         {"M001", "P9", "", 0},
         {"m001", "p1", "", 0},
