@@ -16,6 +16,10 @@ bool looksLikeTls(std::string_view start) {
 }  // namespace
 
 int unfinishedAnswer(int result, std::string_view start, int timeoutSeconds) {
+    if ((result == UNILIB_INCOMPLETE_ANSWER || result == UNILIB_MALFORMED_ANSWER) &&
+        looksLikeTls(start)) {
+        return fail(result, "the printer speaks only TLS on this port (use ipps://)");
+    }
     switch (result) {
         case UNILIB_TIMED_OUT:
             return fail(result, "the printer did not finish its answer within " +
@@ -31,9 +35,7 @@ int unfinishedAnswer(int result, std::string_view start, int timeoutSeconds) {
         default:
             break;
     }
-    return fail(result, looksLikeTls(start)
-                            ? "the printer speaks only TLS on this port (use ipps://)"
-                            : "the printer's answer is not valid HTTP");
+    return fail(result, "the printer's answer is not valid HTTP");
 }
 
 }  // namespace unilib

@@ -70,7 +70,7 @@ int ippStatusFailure(ipp_t* answer) {
     if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
         return fail(UNILIB_PRINTER_ASLEEP, "the printer is asleep (" + what + ")");
     }
-    if (status == IPP_STATUS_ERROR_NOT_AUTHENTICATED || status == IPP_STATUS_ERROR_NOT_AUTHORIZED) {
+    if (status == IPP_STATUS_ERROR_NOT_AUTHENTICATED) {
         return fail(UNILIB_PRINTER_REFUSED, "the printer requires authentication (" + what + ")");
     }
     return fail(UNILIB_PRINTER_REFUSED, "the printer refused the request: " + what);
