@@ -20,6 +20,16 @@ void reportFailure(RunLog& log, const QString& line, const QString& reason) {
     std::fprintf(stderr, "mediaprobe: %s\n", shown.toLocal8Bit().constData());
 }
 
+void reportChangedCertificate(const QString& ip) {
+    const char* fingerprint = unilibChangedCertificate();
+    if (*fingerprint != '\0') {
+        std::fprintf(stderr,
+                     "mediaprobe: if the printer's certificate was replaced on purpose, accept the "
+                     "new one with:\n  mediaprobe --trust-certificate %s %s\n",
+                     ip.toLocal8Bit().constData(), fingerprint);
+    }
+}
+
 void reportMissingAttributes(RunLog& log, const char* call) {
     const QString missing = QString::fromUtf8(unilibMissingAttributes());
     if (missing.isEmpty()) {

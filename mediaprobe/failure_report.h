@@ -15,6 +15,10 @@ QString libraryReason();
 // the reason (or, without one, the line) on standard error.
 void reportFailure(RunLog& log, const QString& line, const QString& reason);
 
+// After a call refused for a changed TLS certificate: how to accept it on
+// purpose, on standard error. Does nothing after any other failure.
+void reportChangedCertificate(const QString& ip);
+
 // After a call that succeeded but whose main attributes the printer did not
 // report (a print server's queue answers thinly): names what is missing in
 // the log and on standard error. Does nothing when nothing is missing.

@@ -51,6 +51,7 @@ class ActionRunner {
     // The library call's failure line with the library's reason; returns kFailure.
     int failed(const QString& line) {
         reportFailure(log_, line, libraryReason());
+        reportChangedCertificate(line_.ip);
         return kFailure;
     }
     void log(const QString& text) { log_.write(text); }

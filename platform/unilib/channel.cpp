@@ -187,6 +187,7 @@ int Channel::checkCertificate() {
         case PinCheck::Recorded:
             return UNILIB_OK;
         case PinCheck::Changed:
+            setChangedCertificate(presented);
             return fail(UNILIB_CERTIFICATE_CHANGED,
                         "the certificate of the printer at " + key + " has changed: trusted SHA256 " +
                             pinned + ", now SHA256 " + presented +

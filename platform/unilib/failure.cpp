@@ -7,12 +7,14 @@ namespace {
 
 thread_local std::string reason;
 thread_local std::string missing;
+thread_local std::string changed;
 
 }  // namespace
 
 void clearFailure() {
     reason.clear();
     missing.clear();
+    changed.clear();
 }
 
 int fail(int result, const std::string& text) {
@@ -39,6 +41,14 @@ void setMissingAttributes(const std::vector<std::string>& names) {
 
 const std::string& missingAttributes() {
     return missing;
+}
+
+void setChangedCertificate(const std::string& fingerprint) {
+    changed = fingerprint;
+}
+
+const std::string& changedCertificate() {
+    return changed;
 }
 
 }  // namespace unilib

@@ -22,4 +22,9 @@ const std::string& failureReason();
 void setMissingAttributes(const std::vector<std::string>& names);
 const std::string& missingAttributes();
 
+// The fingerprint of a certificate refused because another one is trusted
+// for the printer, for the user who wants to accept it.
+void setChangedCertificate(const std::string& fingerprint);
+const std::string& changedCertificate();
+
 }  // namespace unilib

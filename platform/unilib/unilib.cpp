@@ -333,6 +333,10 @@ const char* unilibMissingAttributes(void) {
     return unilib::missingAttributes().c_str();
 }
 
+const char* unilibChangedCertificate(void) {
+    return unilib::changedCertificate().c_str();
+}
+
 int32_t unilibTrustCertificate(const char* ip, const char* fingerprint) {
     unilib::clearFailure();
     if (ip == nullptr || fingerprint == nullptr) {

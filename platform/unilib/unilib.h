@@ -88,6 +88,10 @@ const char* unilibFailureReason(void);
 // print servers' queues do); "" otherwise. Valid until the next call.
 const char* unilibMissingAttributes(void);
 
+// After UNILIB_CERTIFICATE_CHANGED: the SHA-256 fingerprint of the refused
+// certificate, as unilibTrustCertificate takes it; "" otherwise.
+const char* unilibChangedCertificate(void);
+
 // Trusts the TLS certificate with this SHA-256 fingerprint (64 hex digits,
 // pairs optionally joined by ':') for the IPP printer at `ip` ("ipp://" or
 // "ipps://HOST[:PORT]..."), replacing the one trusted before. Certificates
