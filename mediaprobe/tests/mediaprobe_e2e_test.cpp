@@ -134,6 +134,27 @@ TEST_F(Mediaprobe, InvalidCommandLinesNeverReachThePrinter) {
     }
     EXPECT_EQ(requests(), "");
     EXPECT_FALSE(fs::exists(out()));
+
+    // An address in no known form: the usage, after the log's reason.
+    const ProcessResult address = run({"-wake", "-ip", "printer:8290", "-p", "LF 2500"});
+    EXPECT_EQ(address.exitCode, 1);
+    EXPECT_EQ(programLog(), logHead(9, "printer:8290", "", "", "LF 2500") +
+                                "WinSock OK\nUniLib Version: 1.0.0 \nError Creating Context \n"
+                                "Reason: the address is neither a.b.c.d[:PORT] nor "
+                                "ipp://HOST[:PORT][/PATH] nor ipps://... \n");
+    EXPECT_NE(address.err.find("\nmediaprobe usage:\n"), std::string::npos) << address.err;
+}
+
+TEST_F(Mediaprobe, HelpShowsIppAddressesWithExamplesAndWritesNoLog) {
+    const ProcessResult help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("mediaprobe usage:\n", 0), 0u);
+    for (const char* text : {"-ip ipp://HOST[:PORT][/PATH] or -ip ipps://HOST[:PORT][/PATH]",
+                             "mediaprobe -getstatus -ip ipp://", "-ip ipps://",
+                             "mediaprobe --trust-certificate ipps://HOST[:PORT] SHA256-FINGERPRINT"}) {
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    }
+    EXPECT_FALSE(fs::exists(work_ / "bin" / "logfile.txt"));
 }
 
 TEST_F(Mediaprobe, EachActionStoresTheAnswerBytesAndLogsItsSteps) {
