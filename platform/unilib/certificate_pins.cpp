@@ -14,6 +14,7 @@
 
 #include "files/atomic_file.h"
 #include "files/regular_file.h"
+#include "unilib/host_name.h"
 
 namespace unilib {
 
@@ -109,10 +110,7 @@ bool makeFolder(const std::string& folder) {
 }  // namespace
 
 std::string pinKey(const std::string& host, unsigned port) {
-    std::string lower;
-    for (const char c : host) {
-        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    const std::string lower = lowerAscii(host);
     const bool ipv6 = lower.find(':') != std::string::npos;
     return (ipv6 ? '[' + lower + ']' : lower) + ':' + std::to_string(port);
 }
@@ -196,6 +194,10 @@ std::string defaultPinFilePath() {
 CertificatePins::CertificatePins(std::string path) : path_(std::move(path)) {}
 
 bool CertificatePins::read(PinMap& pins, std::string& reason) const {
+    pins.clear();
+    if (path_.empty()) {
+        return true;  // nowhere to keep pins: nothing is pinned (update says why)
+    }
     const files::ReadResult file = files::readRegularFile(path_, kMaxFileBytes);
     if (!file) {
         if (file.failure == files::ReadFailure::Missing) {
@@ -225,10 +227,6 @@ bool CertificatePins::write(const PinMap& pins, std::string& reason) const {
 
 PinCheck CertificatePins::check(const std::string& key, const std::string& fingerprint,
                                 std::string& pinned, std::string& reason) const {
-    if (path_.empty()) {
-        reason = "no place for the printer certificate file (neither XDG_CONFIG_HOME nor HOME is set)";
-        return PinCheck::Failed;
-    }
     PinMap pins;
     if (!read(pins, reason)) {
         return PinCheck::Failed;

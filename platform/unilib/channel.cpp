@@ -52,10 +52,7 @@ std::string hostField(const Connection& connection, const std::string& connected
     if (isLoopbackAddress(connectedAddress)) {
         return "localhost:" + std::to_string(connection.port);
     }
-    std::string host;
-    for (const char c : connection.host) {
-        host += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    std::string host = lowerAscii(connection.host);
     if (!host.empty() && host.back() == '.') {
         host.pop_back();
     }

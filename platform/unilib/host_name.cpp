@@ -86,6 +86,14 @@ bool isHostName(std::string_view text) {
     return lastLabelHasLetter;
 }
 
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower;
+}
+
 std::optional<std::uint16_t> parsePort(std::string_view text) {
     if (text.empty() || text.size() > 5) {
         return std::nullopt;

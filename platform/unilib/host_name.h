@@ -25,6 +25,9 @@ bool isLoopbackAddress(const std::string& numeric);
 // one not all digits (so that a mistyped address is never looked up as a name).
 bool isHostName(std::string_view text);
 
+// ASCII letters in lower case, as host names and URI schemes compare.
+std::string lowerAscii(std::string_view text);
+
 // A port number 1..65535 written as up to five digits.
 std::optional<std::uint16_t> parsePort(std::string_view text);
 

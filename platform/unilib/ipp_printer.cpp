@@ -89,10 +89,7 @@ std::optional<IppAddress> redirectTarget(const std::string& location, const IppA
     if (colon == std::string::npos) {
         return std::nullopt;
     }
-    std::string scheme = location.substr(0, colon);
-    for (char& c : scheme) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    const std::string scheme = lowerAscii(location.substr(0, colon));
     const bool web = scheme == "http" || scheme == "https";
     if (!web && scheme != "ipp" && scheme != "ipps") {
         return std::nullopt;

@@ -414,6 +414,48 @@ TEST_F(IppExchange, FolderCapabilityIsNotAnIppRequest) {
     EXPECT_TRUE(printer_.sent.empty());
 }
 
+TEST_F(IppExchange, AnswersWithoutTheirMainAttributesNameWhatIsMissing) {
+    answerWith(nullptr);
+    char* buffer = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(getMediaStatus(context_, &buffer, &length), UNILIB_OK);
+    deleteBuffer(&buffer);
+    EXPECT_STREQ(unilibMissingAttributes(), "media-ready, media-col-ready, printer-input-tray");
+    // One main attribute is enough; the others missing are then not noted.
+    answerWith([](ipp_t* answer) {
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-ready", nullptr, "roll_a");
+    });
+    ASSERT_EQ(getMediaStatus(context_, &buffer, &length), UNILIB_OK);
+    deleteBuffer(&buffer);
+    EXPECT_STREQ(unilibMissingAttributes(), "");
+    EXPECT_STREQ(unilibFailureReason(), "");
+}
+
+TEST(IppContext, HostFieldWritesOtherAddressesInLowerCaseAndBrackets) {
+    // The callbacks are the test's own: nothing leaves the process.
+    for (const auto& [ip, host] : {std::pair{"ipp://[FD00::20]/ipp/print", "[fd00::20]:631"},
+                                   std::pair{"ipp://192.0.2.7:8631", "192.0.2.7:8631"},
+                                   std::pair{"ipp://[::1]:8631", "localhost:8631"}}) {
+        SCOPED_TRACE(ip);
+        Printer fake;
+        fake.respond = [](const Sent&, ipp_t* request) {
+            return ipptest::httpAnswer(200, ipptest::answer(IPP_STATUS_OK, requestIdOf(request)));
+        };
+        printer = &fake;
+        UnilibHandle context = nullptr;
+        ASSERT_EQ(createContext(ip, "m", "en-US", fakeConnect, fakeDisconnect, fakeSend,
+                                fakeReceive, &context),
+                  UNILIB_OK);
+        EXPECT_EQ(wakePrinter(context), UNILIB_OK);
+        ASSERT_EQ(fake.sent.size(), 1u);
+        EXPECT_NE(fake.sent[0].head.find("\r\nHost: " + std::string(host) + "\r\n"),
+                  std::string::npos)
+            << fake.sent[0].head;
+        releaseContext(&context);
+        printer = nullptr;
+    }
+}
+
 TEST(IppContext, RefusesAddressesItCannotUse) {
     for (const char* ip : {"ipp://", "ipp://127.0.0.01", "ipp://localhost:99999", "ipp://localhost/a b"}) {
         UnilibHandle context = nullptr;
