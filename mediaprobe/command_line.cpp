@@ -1,3 +1,4 @@
+// The command line parsed into options and one action, and the language normalised.
 #include "command_line.h"
 
 #include <array>

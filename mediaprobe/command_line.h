@@ -1,3 +1,4 @@
+// The command line parsed into options and one action, and the language normalised.
 #pragma once
 
 #include <QString>

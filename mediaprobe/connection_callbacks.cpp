@@ -1,3 +1,4 @@
+// The four connection callbacks the printer library drives its TCP connection through.
 #include "connection_callbacks.h"
 
 #include <cerrno>
@@ -29,7 +30,10 @@ sockets::Handle handleOf(UnilibSocket socket) {
 
 int32_t fnCbIO_Connect(UnilibSocket* socket, const char* ip, int32_t port, void* /*unused*/,
                        int32_t sendTimeoutSeconds, int32_t receiveTimeoutSeconds) {
-    const sockets::Handle handle = sockets::openTcp();
+    // The socket's family follows the address; a text that is no address gets
+    // an IPv4 socket and fails at connect, as it always did.
+    const sockets::Handle handle =
+        sockets::openTcp(sockets::familyOf(ip).value_or(sockets::Family::Ipv4));
     *socket = handle == sockets::kInvalidHandle ? UNILIB_NO_SOCKET : handle;
     if (handle == sockets::kInvalidHandle) {
         reportFailure("SOCKET");

@@ -1,6 +1,6 @@
+// The four connection callbacks the printer library drives its TCP connection through.
 #pragma once
 
-// The four connection callbacks handed to the printer communication library.
 // Each makes one socket call for its main step, returns 1 on success or the
 // error code of the failing step, and prints a diagnostic on standard output.
 

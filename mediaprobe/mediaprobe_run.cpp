@@ -1,9 +1,11 @@
+// One run of mediaprobe from the command line to the exit code: log, library, context, action.
 #include "mediaprobe_run.h"
 
 #include <QDir>
 
 #include "command_line.h"
 #include "connection_callbacks.h"
+#include "failure_report.h"
 #include "mediadrv/mediadrv.h"
 #include "printer_actions.h"
 #include "run_log.h"
@@ -93,11 +95,16 @@ int runMediaprobe(const QStringList& arguments, const QString& programFolder) {
 
     const QByteArray language = normalisedLanguage(line.language).toLatin1();
     ContextGuard context;
-    if (createContext(line.ip.toLatin1().constData(), line.model.toLatin1().constData(),
+    const int32_t created =
+        createContext(line.ip.toLatin1().constData(), line.model.toLatin1().constData(),
                       language.constData(), fnCbIO_Connect, fnCbIO_Disconnect, fnCbIO_Send,
-                      fnCbIO_Recv, context.address()) != UNILIB_OK) {
-        log.write("Error Creating Context \n");
+                      fnCbIO_Recv, context.address());
+    if (created != UNILIB_OK) {
+        reportFailure(log, "Error Creating Context \n", libraryReason());
         log.close();
+        if (created == UNILIB_INVALID_ARGUMENT) {
+            printUsage();  // an address the program cannot use is an invalid parameter
+        }
         return kFailure;
     }
     log.write("Context Created \n");

@@ -1,3 +1,4 @@
+// One run of mediaprobe from the command line to the exit code.
 #pragma once
 
 #include <QString>

@@ -1,8 +1,11 @@
+// The actions against the printer and what each writes to the output file and the log.
 #include "printer_actions.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include "failure_report.h"
+#include "files/atomic_file.h"
 #include "mediadrv/mediadrv.h"
 #include "profile_response.h"
 #include "unilib_buffer.h"
@@ -14,59 +17,69 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 
+// Every action writes its output file once, after every answer it needs has
+// arrived, and through one atomic replacement: a failed run leaves no file
+// and never half of one.
 class ActionRunner {
   public:
     ActionRunner(const CommandLine& line, UnilibHandle context, RunLog& log)
         : line_(line),
           context_(context),
           log_(log),
-          outputPath_(QFileInfo(line.output).absoluteFilePath()),
-          output_(outputPath_) {}
+          outputPath_(QFileInfo(line.output).absoluteFilePath()) {}
 
     int run();
 
   private:
-    int mediaFileUpdate();
+    // Named for what each action does rather than after the library call it
+    // makes, so that the library's functions are called by their plain names.
+    int updateMediaFile();
     int prepare();
-    int getStatus();
-    int getDatVersion();
-    int getFolderCapability();
-    int getMediaInformation();
-    int getMediaInformationCounter();
-    int getProfile();
+    int readStatus();
+    int readDatVersion();
+    int readFolderCapability();
+    int readMediaInformation();
+    int readMediaInformationCounter();
+    int readProfile();
     int wake();
 
-    // Opens the output file, logging "Error opening" when it cannot.
-    bool openOutput();
-    // Writes bytes to the open output file, logging "Error writing" on failure.
-    bool writeOutput(const QByteArray& bytes);
+    // Replaces the output file with `bytes`. On failure logs "Error opening"
+    // (the file could not be made) or "Error writing" (it could not be
+    // filled) with the system's reason; `openFailureLine` replaces the
+    // first of these where an action logs its own.
+    bool writeOutput(const QByteArray& bytes, const QString& openFailureLine = QString());
+    // The library call's failure line with the library's reason; returns kFailure.
+    int failed(const QString& line) {
+        reportFailure(log_, line, libraryReason());
+        reportChangedCertificate(line_.ip);
+        return kFailure;
+    }
     void log(const QString& text) { log_.write(text); }
 
     const CommandLine& line_;
     UnilibHandle context_;
     RunLog& log_;
     QString outputPath_;
-    QFile output_;
 };
 
 int ActionRunner::run() {
     switch (line_.action) {
         case kMediaFileUpdate:
-            return mediaFileUpdate();
+            return updateMediaFile();
         case kPrepare:
             return prepare();
         case kGetStatus:
-            return getStatus();
+            return readStatus();
         case kGetDatVersion:
-            return getDatVersion();
+            return readDatVersion();
         case kGetFolderCapability:
-            return getFolderCapability();
+            return readFolderCapability();
         case kGetMediaInformation:
-            return getMediaInformation();
+            return readMediaInformation();
         case kGetMediaInformationCounter:
-            return getMediaInformationCounter();
+            return readMediaInformationCounter();
         case kGetProfile:
-            return getProfile();
+            return readProfile();
         case kWake:
             return wake();
         default:
@@ -74,35 +87,32 @@ int ActionRunner::run() {
     }
 }
 
-bool ActionRunner::openOutput() {
-    if (!output_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        log(QString("Error opening %1 :\n").arg(outputPath_));
-        return false;
+bool ActionRunner::writeOutput(const QByteArray& bytes, const QString& openFailureLine) {
+    const files::WriteResult written = files::writeFileAtomically(
+        QFile::encodeName(outputPath_).toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (written) {
+        return true;
     }
-    return true;
+    const bool notMade = written.cause == files::WriteCause::MissingFolder ||
+                         written.cause == files::WriteCause::NoPermission ||
+                         written.cause == files::WriteCause::ReadOnlyFolder;
+    const QString line = !notMade                    ? QString("Error writing %1 :\n")
+                         : openFailureLine.isEmpty() ? QString("Error opening %1 :\n")
+                                                     : openFailureLine;
+    reportFailure(log_, line.arg(outputPath_), QString::fromLocal8Bit(written.message.c_str()));
+    return false;
 }
 
-bool ActionRunner::writeOutput(const QByteArray& bytes) {
-    if (output_.write(bytes) != bytes.size() || !output_.flush()) {
-        log(QString("Error writing %1 :\n").arg(outputPath_));
-        return false;
-    }
-    return true;
-}
-
-int ActionRunner::mediaFileUpdate() {
+int ActionRunner::updateMediaFile() {
     UnilibBuffer buffer;
-    const int32_t result = ::getMediaInformation(context_, 0, buffer.data(), buffer.length());
+    const int32_t result = getMediaInformation(context_, 0, buffer.data(), buffer.length());
     if (result != UNILIB_OK) {
-        log(QString("Error getMediaInformation err: %1 \n").arg(result));
-        return kFailure;
+        return failed(QString("Error getMediaInformation err: %1 \n").arg(result));
     }
-    if (!output_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        log(QString("Error creating file %1 \n").arg(outputPath_));
-    } else {
-        writeOutput(buffer.view());
-        output_.close();
-    }
+    reportMissingAttributes(log_, "getMediaInformation");
+    // A file that cannot be written is logged; the driver is updated all the same.
+    writeOutput(buffer.view(), "Error creating file %1 \n");
     // The driver keeps its own copy; its verdict does not change this run's.
     MEDIADRV_ReconfigureMediaSettingsByBuffer(line_.model.toLocal8Bit().constData(), *buffer.data(),
                                               *buffer.length());
@@ -111,137 +121,126 @@ int ActionRunner::mediaFileUpdate() {
 }
 
 int ActionRunner::prepare() {
-    const bool ok = ::prepareToPrint(context_) == UNILIB_OK;
-    log(ok ? "prepareToPrint OK \n" : "prepareToPrint failed \n");
-    return ok ? kSuccess : kFailure;
+    if (prepareToPrint(context_) != UNILIB_OK) {
+        return failed("prepareToPrint failed \n");
+    }
+    log("prepareToPrint OK \n");
+    return kSuccess;
 }
 
 int ActionRunner::wake() {
-    const bool ok = ::wakePrinter(context_) == UNILIB_OK;
-    log(ok ? "wakePrinter OK \n" : "wakePrinter failed \n");
-    return ok ? kSuccess : kFailure;
+    if (wakePrinter(context_) != UNILIB_OK) {
+        return failed("wakePrinter failed \n");
+    }
+    log("wakePrinter OK \n");
+    return kSuccess;
 }
 
-int ActionRunner::getStatus() {
+int ActionRunner::readStatus() {
     UnilibBuffer buffer;
-    const int32_t result = ::getPrinterStatus(context_, buffer.data(), buffer.length());
+    const int32_t result = getPrinterStatus(context_, buffer.data(), buffer.length());
     if (result == UNILIB_PRINTER_ASLEEP) {
-        if (!openOutput()) {
-            return kFailure;
-        }
         log("Printer is sleeping \n");
         return writeOutput("SLEEP") ? kSuccess : kFailure;
     }
     if (result != UNILIB_OK) {
-        log("getPrinterStatus failed \n");
-        return kFailure;
+        return failed("getPrinterStatus failed \n");
     }
-    if (!openOutput() || !writeOutput(buffer.view())) {
-        return kFailure;
-    }
+    reportMissingAttributes(log_, "getPrinterStatus");
+    QByteArray answers = buffer.copy();
     buffer.release();
     log("getPrinterStatus OK \n");
 
-    const int32_t media = ::getMediaStatus(context_, buffer.data(), buffer.length());
+    const int32_t media = getMediaStatus(context_, buffer.data(), buffer.length());
     if (media != UNILIB_OK) {
-        log(QString("getMediaStatus failed %1 \n").arg(media));
-        return kFailure;
+        return failed(QString("getMediaStatus failed %1 \n").arg(media));
     }
-    if (!writeOutput(buffer.view())) {
-        return kFailure;
-    }
+    reportMissingAttributes(log_, "getMediaStatus");
+    answers += buffer.view();
     buffer.release();
     log("getMediaStatus OK \n");
 
-    if (::getInkSystemStatus(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
-        log("getInkSystemStatus failed \n");
-        return kFailure;
+    if (getInkSystemStatus(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
+        return failed("getInkSystemStatus failed \n");
     }
-    return writeOutput(buffer.view()) ? kSuccess : kFailure;
+    reportMissingAttributes(log_, "getInkSystemStatus");
+    answers += buffer.view();
+    return writeOutput(answers) ? kSuccess : kFailure;
 }
 
-int ActionRunner::getDatVersion() {
-    QByteArray copy;
-    {
-        UnilibBuffer buffer;
-        if (::getMediaInformationCounter(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
-            log("getMediaInformationCounter failed \n");
-            return kFailure;
-        }
-        copy = QByteArray(*buffer.data(), *buffer.length());
-    }
-    if (!openOutput() || !writeOutput(copy)) {
-        return kFailure;
-    }
-    log("getMediaInformationCounter OK \n");
-    return kSuccess;
+int ActionRunner::readDatVersion() {
+    // The counter answer of both actions is the same call, logged the same.
+    return readMediaInformationCounter();
 }
 
-int ActionRunner::getFolderCapability() {
+int ActionRunner::readFolderCapability() {
     UnilibBuffer buffer;
     const QByteArray language = normalisedLanguage(line_.language).toLatin1();
-    if (::getFolderCapability(context_, buffer.data(), buffer.length(), "Folder",
-                              language.constData()) != UNILIB_OK) {
-        log("getFolderCapability failed \n");
-        return kFailure;
+    if (getFolderCapability(context_, buffer.data(), buffer.length(), "Folder",
+                            language.constData()) != UNILIB_OK) {
+        return failed("getFolderCapability failed \n");
     }
-    if (!openOutput() || !writeOutput(buffer.view())) {
+    if (!writeOutput(buffer.view())) {
         return kFailure;
     }
     log("getFolderCapability OK \n");
     return kSuccess;
 }
 
-int ActionRunner::getMediaInformation() {
+int ActionRunner::readMediaInformation() {
     UnilibBuffer buffer;
-    const int32_t result = ::getMediaInformation(context_, 0, buffer.data(), buffer.length());
+    const int32_t result = getMediaInformation(context_, 0, buffer.data(), buffer.length());
     if (result != UNILIB_OK) {
-        log(QString("Error getMediaInformation err: %1 \n").arg(result));
-        return kFailure;
+        return failed(QString("Error getMediaInformation err: %1 \n").arg(result));
     }
-    // The caller only looks at the file; a file that cannot be made is not a failure.
-    if (output_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        output_.write(buffer.view());
-    }
+    reportMissingAttributes(log_, "getMediaInformation");
+    // The caller only looks at the file; a file that cannot be made is not a
+    // failure, and nothing is logged about it.
+    files::writeFileAtomically(
+        QFile::encodeName(outputPath_).toStdString(),
+        std::string_view(buffer.view().constData(), static_cast<std::size_t>(buffer.view().size())));
     return kSuccess;
 }
 
-int ActionRunner::getMediaInformationCounter() {
+int ActionRunner::readMediaInformationCounter() {
     UnilibBuffer buffer;
-    if (::getMediaInformationCounter(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
-        log("getMediaInformationCounter failed \n");
-        return kFailure;
+    if (getMediaInformationCounter(context_, buffer.data(), buffer.length()) != UNILIB_OK) {
+        return failed("getMediaInformationCounter failed \n");
     }
-    if (!openOutput() || !writeOutput(buffer.view())) {
+    reportMissingAttributes(log_, "getMediaInformationCounter");
+    if (!writeOutput(buffer.view())) {
         return kFailure;
     }
     log("getMediaInformationCounter OK \n");
     return kSuccess;
 }
 
-int ActionRunner::getProfile() {
+int ActionRunner::readProfile() {
     UnilibBuffer buffer;
-    if (::getIccProfile(context_, line_.mediaKey.toLatin1().constData(),
-                        line_.paperMode.toLatin1().constData(), buffer.data(),
-                        buffer.length()) != UNILIB_OK) {
-        log("getIccProfile failed \n");
-        return kFailure;
+    if (getIccProfile(context_, line_.mediaKey.toLatin1().constData(),
+                      line_.paperMode.toLatin1().constData(), buffer.data(),
+                      buffer.length()) != UNILIB_OK) {
+        return failed("getIccProfile failed \n");
     }
     const ProfileResponse response = decodeProfileResponse(buffer.view());
     switch (response.kind) {
         case ProfileResponse::Kind::NotXml:
-            log("Invalid xml response format \n");
+            reportFailure(log_, "Invalid xml response format \n",
+                          "the printer's profile answer is not a readable XML document");
             return kFailure;
         case ProfileResponse::Kind::NotOk:
-            log(QString("GET-PROFILE-RESPONSE %1 :\n").arg(response.outcome));
+            reportFailure(log_, QString("GET-PROFILE-RESPONSE %1 :\n").arg(response.outcome),
+                          QString("the printer has no such profile (outcome \"%1\")")
+                              .arg(response.outcome));
             return kFailure;
         case ProfileResponse::Kind::NoProfile:
-            log("Invalid xml response \n");
+            reportFailure(log_, "Invalid xml response \n",
+                          "the printer's profile answer carries no profile");
             return kFailure;
         case ProfileResponse::Kind::Profile:
             break;
     }
-    if (!openOutput() || !writeOutput(response.profile)) {
+    if (!writeOutput(response.profile)) {
         return kFailure;
     }
     buffer.release();

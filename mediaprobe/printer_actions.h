@@ -1,3 +1,4 @@
+// The actions against the printer and what each writes to the output file and the log.
 #pragma once
 
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// Decoding of the printer's SOAP answer that carries a stored ICC profile.
 #include "profile_response.h"
 
 #include <QDomDocument>

@@ -1,3 +1,4 @@
+// The run's log file, Latin-1 and flushed after every entry.
 #include "run_log.h"
 
 namespace mediaprobe {

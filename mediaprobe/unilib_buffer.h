@@ -1,3 +1,4 @@
+// Owner of a buffer returned by the printer library.
 #pragma once
 
 #include <QByteArray>
@@ -22,6 +23,8 @@ class UnilibBuffer {
         return data_ == nullptr || length_ <= 0 ? QByteArray()
                                                 : QByteArray::fromRawData(data_, length_);
     }
+    // The bytes received, copied: still valid after release().
+    QByteArray copy() const { return QByteArray(view().constData(), view().size()); }
     void release() {
         deleteBuffer(&data_);
         length_ = 0;

@@ -1,3 +1,4 @@
+// The usage text, on invalid parameters and for --help.
 #include "usage.h"
 
 #include <QtGlobal>
@@ -90,6 +91,21 @@ const char* const kLines[] = {
     " ja-JA \n",
 };
 
+// For a user who asked: how to reach IPP printers.
+const char* const kHelpLines[] = {
+    "",
+    "IPP printers: -ip ipp://HOST[:PORT][/PATH] or -ip ipps://HOST[:PORT][/PATH] (TLS)",
+    "  (port 631 and path /ipp/print when left out; HOST a name, a.b.c.d or [IPv6]).",
+    "  mediaprobe -getstatus -ip ipp://printer.local/ipp/print -o status.xml -p \"LF 2500\"",
+    "  mediaprobe -getprofile -ip ipps://192.168.10.20 -o printer.icc -k M001 -a P1 -p \"LF 2500\"",
+    "  mediaprobe -getmediainfo -ip ipp://[fd00::20]:631/printers/wide -o media.xml -p \"LF 2500\"",
+    "A printer's TLS certificate is trusted on first use and remembered in",
+    "  ~/.config/inkharbor/printer-certificates; a changed certificate is refused",
+    "  with both fingerprints. To accept the new one on purpose:",
+    "  mediaprobe --trust-certificate ipps://HOST[:PORT] SHA256-FINGERPRINT",
+    "mediaprobe --version",
+};
+
 }  // namespace
 
 void printUsage() {
@@ -100,6 +116,9 @@ void printUsage() {
 
 void printHelp() {
     for (const char* line : kLines) {
+        std::printf("%s\n", line);
+    }
+    for (const char* line : kHelpLines) {
         std::printf("%s\n", line);
     }
 }

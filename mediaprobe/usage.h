@@ -1,3 +1,4 @@
+// The usage text, on invalid parameters and for --help.
 #pragma once
 
 namespace mediaprobe {

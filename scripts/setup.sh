@@ -15,6 +15,7 @@ packages=(
   scdoc man-db groff-base lintian dpkg-dev
   libcairo2-dev fonts-dejavu-core libxml2-dev chromium
   libcups2-dev cups-ipp-utils avahi-daemon dbus dbus-bin
+  libgnutls28-dev openssl cups-daemon cups-client
 )
 
 missing=()
@@ -36,8 +37,8 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 export DEBIAN_FRONTEND=noninteractive
-# Services in the list (avahi-daemon, the D-Bus bus) must not start on install:
-# the IPP tests start them themselves, configured to send nothing.
+# Services in the list (avahi-daemon, the D-Bus bus, the CUPS scheduler) must not
+# start on install: the IPP tests start them themselves, configured to send nothing.
 policy=/usr/sbin/policy-rc.d
 if [[ ! -e $policy ]]; then
   printf '#!/bin/sh\nexit 101\n' | "${as_root[@]}" tee "$policy" >/dev/null

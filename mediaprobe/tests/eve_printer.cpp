@@ -77,14 +77,19 @@ std::string localHttpGet(std::uint16_t port, const std::string& path) {
     return state == unilib::HttpAnswerReader::State::Complete ? reader.body() : std::string();
 }
 
-EvePrinter::EvePrinter(const std::string& attributesFile, const std::string& folder)
-    : attributesFile_(attributesFile), folder_(folder) {
+EvePrinter::EvePrinter(const std::string& attributesFile, const std::string& folder,
+                       const std::string& keysFolder, std::uint16_t port)
+    : attributesFile_(attributesFile), folder_(folder), keysFolder_(keysFolder) {
+    if (port != 0) {
+        port_ = start(port) ? port : 0;
+        return;
+    }
     // The port is free when chosen but may be taken before the printer binds
     // it (on 127.0.0.1 or ::1); then it ends at once and another is tried.
     for (int attempt = 0; attempt < kStartAttempts && port_ == 0; ++attempt) {
-        const std::uint16_t port = freeLoopbackPort();
-        if (port != 0 && start(port)) {
-            port_ = port;
+        const std::uint16_t chosen = freeLoopbackPort();
+        if (chosen != 0 && start(chosen)) {
+            port_ = chosen;
         }
     }
 }
@@ -119,9 +124,15 @@ bool EvePrinter::start(std::uint16_t port) {
         dup2(nothing, STDIN_FILENO);
         dup2(log, STDOUT_FILENO);
         dup2(log, STDERR_FILENO);
-        execl(kProgram, kProgram, "-n", "localhost", "-p", portText.c_str(), "-r", "off", "-d",
-              spool.c_str(), "-a", attributesFile_.c_str(), "LF Test Printer",
-              static_cast<char*>(nullptr));
+        if (keysFolder_.empty()) {
+            execl(kProgram, kProgram, "-n", "localhost", "-p", portText.c_str(), "-r", "off", "-d",
+                  spool.c_str(), "-a", attributesFile_.c_str(), "LF Test Printer",
+                  static_cast<char*>(nullptr));
+        } else {
+            execl(kProgram, kProgram, "-n", "localhost", "-p", portText.c_str(), "-r", "off", "-d",
+                  spool.c_str(), "-a", attributesFile_.c_str(), "-K", keysFolder_.c_str(),
+                  "LF Test Printer", static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     if (pid_ < 0) {

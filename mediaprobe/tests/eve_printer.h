@@ -12,8 +12,12 @@
 // bus and avahi-daemon (scripts/ipp-services.sh starts them).
 class EvePrinter {
   public:
-    // folder: the test's own folder (spool and log go there).
-    EvePrinter(const std::string& attributesFile, const std::string& folder);
+    // folder: the test's own folder (spool and log go there). With
+    // keysFolder (holding localhost.crt and localhost.key) it serves TLS too
+    // (ipps:// on the same port); with a port it listens there (a printer
+    // started again where it was) instead of on a free one.
+    EvePrinter(const std::string& attributesFile, const std::string& folder,
+               const std::string& keysFolder = "", std::uint16_t port = 0);
     ~EvePrinter();
     EvePrinter(const EvePrinter&) = delete;
     EvePrinter& operator=(const EvePrinter&) = delete;
@@ -32,6 +36,7 @@ class EvePrinter {
 
     std::string attributesFile_;
     std::string folder_;
+    std::string keysFolder_;
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
 };

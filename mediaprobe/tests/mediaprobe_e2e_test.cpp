@@ -134,6 +134,27 @@ TEST_F(Mediaprobe, InvalidCommandLinesNeverReachThePrinter) {
     }
     EXPECT_EQ(requests(), "");
     EXPECT_FALSE(fs::exists(out()));
+
+    // An address in no known form: the usage, after the log's reason.
+    const ProcessResult address = run({"-wake", "-ip", "printer:8290", "-p", "LF 2500"});
+    EXPECT_EQ(address.exitCode, 1);
+    EXPECT_EQ(programLog(), logHead(9, "printer:8290", "", "", "LF 2500") +
+                                "WinSock OK\nUniLib Version: 1.0.0 \nError Creating Context \n"
+                                "Reason: the address is neither a.b.c.d[:PORT] nor "
+                                "ipp://HOST[:PORT][/PATH] nor ipps://... \n");
+    EXPECT_NE(address.err.find("\nmediaprobe usage:\n"), std::string::npos) << address.err;
+}
+
+TEST_F(Mediaprobe, HelpShowsIppAddressesWithExamplesAndWritesNoLog) {
+    const ProcessResult help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("mediaprobe usage:\n", 0), 0u);
+    for (const char* text : {"-ip ipp://HOST[:PORT][/PATH] or -ip ipps://HOST[:PORT][/PATH]",
+                             "mediaprobe -getstatus -ip ipp://", "-ip ipps://",
+                             "mediaprobe --trust-certificate ipps://HOST[:PORT] SHA256-FINGERPRINT"}) {
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    }
+    EXPECT_FALSE(fs::exists(work_ / "bin" / "logfile.txt"));
 }
 
 TEST_F(Mediaprobe, EachActionStoresTheAnswerBytesAndLogsItsSteps) {
@@ -233,6 +254,7 @@ TEST_F(Mediaprobe, MediaUpdateGoesOnWhenItsOutputFileCannotBeMade) {
     EXPECT_EQ(readWholeFile(media / "logfile.txt"),
               logHead(1, ip_, media.string(), output, "LF 7100") + "MEDIADRV FileDataFolderPath: " +
                   media.string() + " \n" + kConnected + "Error creating file " + output + " \n" +
+                  "Reason: cannot write " + output + ": No such file or directory \n" +
                   "MEDIADRV_ReconfigureMediaSettingsByBuffer successfully updated \n");
     EXPECT_EQ(readWholeFile(media / "LF%207100.dat"), fixture("media-information.xml"));
     EXPECT_FALSE(fs::exists(work_ / "missing"));
@@ -285,39 +307,39 @@ TEST_F(Mediaprobe, OutputFileThatCannotBeMade) {
     const ProcessResult count =
         run({"-getmediainfocount", "-ip", ip_, "-o", "missing/x.xml", "-p", "LF 2500"});
     EXPECT_EQ(count.exitCode, 1);
+    const std::string path = (work_ / "missing/x.xml").string();
     EXPECT_EQ(programLog(), logHead(7, ip_, "", "missing/x.xml", "LF 2500") + kConnected +
-                                "Error opening " + (work_ / "missing/x.xml").string() + " :\n");
+                                "Error opening " + path + " :\nReason: cannot write " + path +
+                                ": No such file or directory \n");
+    EXPECT_EQ(count.err, "mediaprobe: cannot write " + path + ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(work_ / "missing"));
 }
 
 TEST_F(Mediaprobe, PrinterRefusingARequestFailsTheAction) {
+    const std::string kRefused = "the printer answered HTTP 500 Internal Server Error";
     struct Case {
         const char* flag;
         const char* failing;
         int command;
         std::string logTail;
-        std::optional<std::string> file;
     };
-    const std::string status = fixture("printer-status.xml");
+    // Answers that arrived before the refusal are not written: a failed run
+    // leaves no output file.
     const Case cases[] = {
-        {"", "GET-MEDIA-INFORMATION", 1, "Error getMediaInformation err: -8 \n", std::nullopt},
-        {"-prepare", "PREPARE-TO-PRINT", 2, "prepareToPrint failed \n", std::nullopt},
-        {"-getstatus", "GET-PRINTER-STATUS", 3, "getPrinterStatus failed \n", std::nullopt},
-        {"-getstatus", "GET-MEDIA-STATUS", 3, "getPrinterStatus OK \ngetMediaStatus failed -8 \n",
-         status},
+        {"", "GET-MEDIA-INFORMATION", 1, "Error getMediaInformation err: -8 \n"},
+        {"-prepare", "PREPARE-TO-PRINT", 2, "prepareToPrint failed \n"},
+        {"-getstatus", "GET-PRINTER-STATUS", 3, "getPrinterStatus failed \n"},
+        {"-getstatus", "GET-MEDIA-STATUS", 3, "getPrinterStatus OK \ngetMediaStatus failed -8 \n"},
         {"-getstatus", "GET-INK-SYSTEM-STATUS", 3,
-         "getPrinterStatus OK \ngetMediaStatus OK \ngetInkSystemStatus failed \n",
-         status + fixture("media-status.xml")},
+         "getPrinterStatus OK \ngetMediaStatus OK \ngetInkSystemStatus failed \n"},
         {"-getdatversion", "GET-MEDIA-INFORMATION-COUNTER", 4,
-         "getMediaInformationCounter failed \n", std::nullopt},
-        {"-getfoldercap", "GET-FOLDER-CAPABILITY", 5, "getFolderCapability failed \n",
-         std::nullopt},
-        {"-getmediainfo", "GET-MEDIA-INFORMATION", 6, "Error getMediaInformation err: -8 \n",
-         std::nullopt},
+         "getMediaInformationCounter failed \n"},
+        {"-getfoldercap", "GET-FOLDER-CAPABILITY", 5, "getFolderCapability failed \n"},
+        {"-getmediainfo", "GET-MEDIA-INFORMATION", 6, "Error getMediaInformation err: -8 \n"},
         {"-getmediainfocount", "GET-MEDIA-INFORMATION-COUNTER", 7,
-         "getMediaInformationCounter failed \n", std::nullopt},
-        {"-getprofile", "GET-PROFILE", 8, "getIccProfile failed \n", std::nullopt},
-        {"-wake", "WAKE-PRINTER", 9, "wakePrinter failed \n", std::nullopt},
+         "getMediaInformationCounter failed \n"},
+        {"-getprofile", "GET-PROFILE", 8, "getIccProfile failed \n"},
+        {"-wake", "WAKE-PRINTER", 9, "wakePrinter failed \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flag) + " " + c.failing);
@@ -337,13 +359,15 @@ TEST_F(Mediaprobe, PrinterRefusingARequestFailsTheAction) {
         const ProcessResult result = run(args);
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(readWholeFile(c.command == 1 ? media / "logfile.txt" : work_ / "bin/logfile.txt"),
-                  log + kConnected + c.logTail);
-        EXPECT_EQ(fs::exists(out()), c.file.has_value());
-        if (c.file) {
-            EXPECT_EQ(readWholeFile(out()), *c.file);
-        }
+                  log + kConnected + c.logTail + "Reason: " + kRefused + " \n");
+        EXPECT_NE(result.err.find("mediaprobe: " + kRefused + "\n"), std::string::npos);
+        EXPECT_FALSE(fs::exists(out()));
     }
 }
+
+const std::string kNotXml =
+    "Invalid xml response format \n"
+    "Reason: the printer's profile answer is not a readable XML document \n";
 
 TEST_F(Mediaprobe, ProfileAnswersThatCarryNoProfile) {
     struct Case {
@@ -351,9 +375,12 @@ TEST_F(Mediaprobe, ProfileAnswersThatCarryNoProfile) {
         std::string logTail;
     };
     const Case cases[] = {
-        {{"--outcome", "MEDIA NOT FOUND"}, "GET-PROFILE-RESPONSE MEDIA NOT FOUND :\n"},
-        {{"--no-profile-contents"}, "Invalid xml response \n"},
-        {{"--malformed-xml"}, "Invalid xml response format \n"},
+        {{"--outcome", "MEDIA NOT FOUND"},
+         "GET-PROFILE-RESPONSE MEDIA NOT FOUND :\n"
+         "Reason: the printer has no such profile (outcome \"MEDIA NOT FOUND\") \n"},
+        {{"--no-profile-contents"},
+         "Invalid xml response \nReason: the printer's profile answer carries no profile \n"},
+        {{"--malformed-xml"}, kNotXml},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logTail);
@@ -405,38 +432,37 @@ TEST_F(Mediaprobe, HostileAnswersFailWithinTheTimeOut) {
         std::string logTail;
     };
     const std::string sim = sim_.string();
+    const std::string kCutOff =
+        "Reason: the printer closed the connection before its answer was complete \n";
     const Case cases[] = {
-        {"entity bomb",
-         {"--answer-body", sim + "/bomb.xml"},
-         "-getprofile",
-         "Invalid xml response format \n"},
-        {"external entity",
-         {"--answer-body", sim + "/external.xml"},
-         "-getprofile",
-         "Invalid xml response format \n"},
-        {"100 MB answer", {"--huge-answer"}, "-getprofile", "getIccProfile failed \n"},
-        {"100 MB media counter",
-         {"--huge-answer"},
-         "-getmediainfocount",
-         "getMediaInformationCounter failed \n"},
+        {"entity bomb", {"--answer-body", sim + "/bomb.xml"}, "-getprofile", kNotXml},
+        {"external entity", {"--answer-body", sim + "/external.xml"}, "-getprofile", kNotXml},
+        {"100 MB answer", {"--huge-answer"}, "-getprofile",
+         "getIccProfile failed \nReason: the printer's answer is larger than 16 MiB \n"},
+        {"100 MB media counter", {"--huge-answer"}, "-getmediainfocount",
+         "getMediaInformationCounter failed \n"
+         "Reason: the printer's answer is larger than 16 MiB \n"},
         {"length shorter than the answer",
          {"--raw-answer", sim + "/short-length.http"},
          "-getprofile",
-         "getIccProfile failed \n"},
+         "getIccProfile failed \nReason: the printer's answer is not valid HTTP \n"},
         {"length longer than the answer",
          {"--raw-answer", sim + "/long-length.http"},
          "-getfoldercap",
-         "getFolderCapability failed \n"},
+         "getFolderCapability failed \n" + kCutOff},
         {"binary garbage",
          {"--raw-answer", sim + "/garbage.bin"},
          "-getstatus",
-         "getPrinterStatus failed \n"},
-        {"reset mid-answer", {"--reset-after", "60"}, "-getprofile", "getIccProfile failed \n"},
-        {"stalls half-way", {"--stall"}, "-getprofile", "getIccProfile failed \n"},
+         "getPrinterStatus failed \n" + kCutOff},
+        {"reset mid-answer", {"--reset-after", "60"}, "-getprofile",
+         "getIccProfile failed \n"
+         "Reason: receiving from the printer failed: Connection reset by peer \n"},
+        {"stalls half-way", {"--stall"}, "-getprofile",
+         "getIccProfile failed \nReason: the printer did not answer within 1 s \n"},
         {"trickles past the time-out",
          {"--piece-bytes", "1", "--piece-delay-ms", "300"},
          "-getprofile",
-         "getIccProfile failed \n"},
+         "getIccProfile failed \nReason: the printer did not finish its answer within 1 s \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,129 +21,14 @@
 #include "child_process.h"
 #include "e2e_support.h"
 #include "eve_printer.h"
+#include "ipp_e2e_support.h"
 #include "ipp_test_messages.h"
 #include "loopback_http_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::map<std::string, std::string>;
 
-
-// The attributes each action asks for (the library's README lists them).
-const std::vector<std::string> kStatusAttributes = {
-    "printer-state", "printer-state-reasons", "printer-state-message", "printer-is-accepting-jobs",
-    "media-ready", "media-col-ready", "printer-supply", "printer-supply-description",
-    "marker-colors", "marker-high-levels", "marker-levels", "marker-low-levels", "marker-names",
-    "marker-types"};
-const std::vector<std::string> kMediaAttributes = {"media-col-database", "media-type-supported",
-                                                   "media-source-supported"};
-const std::vector<std::string> kCounterAttributes = {
-    "printer-config-change-time", "printer-config-change-date-time", "media-col-ready"};
-
-// A large-format printer: two rolls loaded, a roll catalogue, four inks and
-// two stored profiles served from `profileHost`:`profilePort`.
-std::string printerAttributes(const std::string& profileHost, std::uint16_t profilePort) {
-    const std::string base = "http://" + profileHost + ":" + std::to_string(profilePort);
-    return "ATTR text printer-make-and-model \"LF Test 44in\"\n"
-           "ATTR keyword media-supported roll_current_36x1800in,roll_current_24x1800in,"
-           "roll_max_44x1800in,roll_min_8x4in\n"
-           "ATTR keyword media-ready roll_current_36x1800in,roll_current_24x1800in\n"
-           "ATTR collection media-col-ready {MEMBER keyword media-key \"roll_current_36x1800in\" "
-           "MEMBER collection media-size {MEMBER integer x-dimension 91440 MEMBER integer "
-           "y-dimension 4572000} MEMBER keyword media-source \"main-roll\" MEMBER keyword "
-           "media-type \"photographic-glossy\"},{MEMBER keyword media-key "
-           "\"roll_current_24x1800in\" MEMBER collection media-size {MEMBER integer x-dimension "
-           "60960 MEMBER integer y-dimension 4572000} MEMBER keyword media-source "
-           "\"alternate-roll\" MEMBER keyword media-type \"stationery\"}\n"
-           "ATTR collection media-col-database {MEMBER keyword media-key "
-           "\"roll_current_36x1800in\" MEMBER collection media-size {MEMBER integer x-dimension "
-           "91440 MEMBER integer y-dimension 4572000}},{MEMBER keyword media-key "
-           "\"roll_current_24x1800in\" MEMBER collection media-size {MEMBER integer x-dimension "
-           "60960 MEMBER integer y-dimension 4572000}},{MEMBER collection media-size {MEMBER "
-           "rangeOfInteger x-dimension 20320-111760 MEMBER rangeOfInteger y-dimension "
-           "10160-4572000}}\n"
-           "ATTR keyword media-type-supported photographic-glossy,stationery,film\n"
-           "ATTR keyword media-source-supported main-roll,alternate-roll\n"
-           "ATTR octetString printer-input-tray "
-           "\"type=continuousRoll;mediafeed=4572000;mediaxfeed=91440;maxcapacity=-2;level=-2;"
-           "status=0;name=main-roll;\",\"type=continuousRoll;mediafeed=4572000;mediaxfeed=60960;"
-           "maxcapacity=-2;level=-2;status=0;name=alternate-roll;\"\n"
-           "ATTR octetString printer-supply "
-           "\"index=1;class=supplyThatIsConsumed;type=ink;unit=percent;maxcapacity=100;level=80;"
-           "colorantname=cyan;\",\"index=2;class=supplyThatIsConsumed;type=ink;unit=percent;"
-           "maxcapacity=100;level=60;colorantname=magenta;\"\n"
-           "ATTR text printer-supply-description \"Cyan Ink\",\"Magenta Ink\"\n"
-           "ATTR name marker-names Cyan,Magenta\n"
-           "ATTR name marker-colors \"#00FFFF\",\"#FF00FF\"\n"
-           "ATTR integer marker-levels 80,60\n"
-           "ATTR keyword marker-types ink-cartridge,ink-cartridge\n"
-           "ATTR collection printer-icc-profiles {MEMBER name profile-name \"M001-P1\" MEMBER uri "
-           "profile-url \"" + base + "/profiles/M001-P1.icc\"},{MEMBER name profile-name "
-           "\"M002-P2\" MEMBER uri profile-url \"" + base + "/profiles/M002-P2.icc\"}\n";
-}
-
-// A value of an element of ours as ipptool writes it: collections as
-// {member=value ...}, several values joined by commas.
-std::string ippToolValue(QXmlStreamReader& xml) {
-    if (xml.attributes().value("type") != QLatin1String("collection")) {
-        return xml.readElementText().toStdString();
-    }
-    std::string text = "{";
-    std::string lastName;
-    while (xml.readNextStartElement()) {
-        const std::string name = xml.name().toString().toStdString();
-        const std::string value = ippToolValue(xml);
-        if (name == lastName) {
-            text += "," + value;
-        } else {
-            text += (text.size() > 1 ? " " : "") + name + "=" + value;
-        }
-        lastName = name;
-    }
-    return text + "}";
-}
-
-// The printer attributes of every document in a file of ours, as ipptool
-// lines "name (type) = values", by name.
-Lines linesOfOurs(const std::string& file) {
-    Lines lines;
-    std::size_t start = file.find("<?xml");
-    while (start != std::string::npos) {
-        const std::size_t next = file.find("<?xml", start + 1);
-        QXmlStreamReader xml(QByteArray::fromStdString(file.substr(start, next - start)));
-        std::map<std::string, std::pair<std::string, std::vector<std::string>>> values;
-        std::vector<std::string> order;
-        if (xml.readNextStartElement()) {
-            while (xml.readNextStartElement()) {
-                if (xml.name() != QLatin1String("printer-attributes")) {
-                    xml.skipCurrentElement();
-                    continue;
-                }
-                while (xml.readNextStartElement()) {
-                    const std::string name = xml.name().toString().toStdString();
-                    const std::string type = xml.attributes().value("type").toString().toStdString();
-                    if (!values.count(name)) {
-                        order.push_back(name);
-                    }
-                    values[name].first = type;
-                    values[name].second.push_back(ippToolValue(xml));
-                }
-            }
-        }
-        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-        for (const std::string& name : order) {
-            const auto& [type, list] = values[name];
-            std::string joined;
-            for (const std::string& value : list) {
-                joined += (joined.empty() ? "" : ",") + value;
-            }
-            lines[name] = name + " (" + (list.size() > 1 ? "1setOf " : "") + type + ") = " + joined;
-        }
-        start = next;
-    }
-    return lines;
-}
 
 class MediaprobeIpp : public ::testing::Test {
   protected:
@@ -156,18 +41,7 @@ class MediaprobeIpp : public ::testing::Test {
         work_ = root_ / "work";
         fs::create_directories(work_ / "bin");
         fs::copy_file(MEDIAPROBE_BINARY, program());
-        profiles_ = std::make_unique<LoopbackHttpServer>(
-            "127.0.0.1", [](const LoopbackHttpServer::Request& request,
-                            LoopbackHttpServer::Reply& reply) {
-                const std::string line = request.head.substr(0, request.head.find("\r\n"));
-                const std::string file = line == "GET /profiles/M001-P1.icc HTTP/1.1"   ? kRgbProfile
-                                         : line == "GET /profiles/M002-P2.icc HTTP/1.1" ? kCmykProfile
-                                                                                         : "";
-                const std::string body = file.empty() ? "" : readWholeFile(file);
-                // Chunked, as IPP servers send files.
-                reply.send(file.empty() ? "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"
-                                        : ipptest::chunkedHttpAnswer(200, body, 1000));
-            });
+        profiles_ = std::make_unique<LoopbackHttpServer>("127.0.0.1", profileFiles());
         ASSERT_TRUE(profiles_->listening());
     }
     void TearDown() override {
@@ -183,7 +57,8 @@ class MediaprobeIpp : public ::testing::Test {
 
     void startPrinter(const std::string& profileHost = "localhost") {
         const fs::path attributes = root_ / "printer.conf";
-        writeFile(attributes, printerAttributes(profileHost, profiles_->port()));
+        writeFile(attributes, printerAttributes("http://" + profileHost + ":" +
+                                                std::to_string(profiles_->port())));
         printer_ = std::make_unique<EvePrinter>(attributes.string(), root_.string());
         ASSERT_TRUE(printer_->running()) << printer_->log();
         ip_ = printer_->uri();
@@ -276,7 +151,8 @@ TEST_F(MediaprobeIpp, EveryActionWritesWhatIpptoolSeesAndLogsAsBefore) {
     const ProcessResult folders = run({"-getfoldercap", "-o", out("folders.xml")});
     EXPECT_EQ(folders.exitCode, 1);
     EXPECT_EQ(programLog(),
-              logHead(5, ip_, "", out("folders.xml")) + kConnected + "getFolderCapability failed \n");
+              logHead(5, ip_, "", out("folders.xml")) + kConnected +
+                  "getFolderCapability failed \nReason: IPP printers have no folders \n");
     EXPECT_FALSE(fs::exists(out("folders.xml")));
 }
 
@@ -288,8 +164,10 @@ TEST_F(MediaprobeIpp, StoredProfileIsTheServedFileAndOpensInLcms) {
         std::string profile;
         cmsColorSpaceSignature space;
     };
+    // "Baryt Qualität" as a UTF-8 command line gives it: the name is compared in UTF-8.
     const Case cases[] = {{"M001", "P1", kRgbProfile, cmsSigRgbData},
-                          {"M002", "P2", kCmykProfile, cmsSigCmykData}};
+                          {"M002", "P2", kCmykProfile, cmsSigCmykData},
+                          {"Baryt Qualit\xc3\xa4t", "", kRgbProfile, cmsSigRgbData}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         fs::remove(out("printer.icc"));
@@ -311,7 +189,8 @@ TEST_F(MediaprobeIpp, StoredProfileIsTheServedFileAndOpensInLcms) {
         run({"-getprofile", "-o", out("printer.icc"), "-k", "M001", "-a", "P7"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(programLog(), logHead(8, ip_, "", out("printer.icc")) + kConnected +
-                                "GET-PROFILE-RESPONSE PROFILE NOT FOUND :\n");
+                                "GET-PROFILE-RESPONSE PROFILE NOT FOUND :\nReason: the printer has "
+                                "no such profile (outcome \"PROFILE NOT FOUND\") \n");
     EXPECT_FALSE(fs::exists(out("printer.icc")));
 }
 
@@ -356,7 +235,10 @@ TEST_F(MediaprobeIpp, PrinterErrorsAndProfilesElsewhereFailWithNothingWritten) {
         run({"-getprofile", "-o", out("printer.icc"), "-k", "M001", "-a", "P1"});
     EXPECT_EQ(foreign.exitCode, 1);
     EXPECT_EQ(programLog(),
-              logHead(8, ip_, "", out("printer.icc")) + kConnected + "getIccProfile failed \n");
+              logHead(8, ip_, "", out("printer.icc")) + kConnected + "getIccProfile failed \n" +
+                  "Reason: the printer's profile-url \"http://127.0.0.2:" +
+                  std::to_string(profiles_->port()) +
+                  "/profiles/M001-P1.icc\" is not http on the printer's own host; not fetched \n");
     EXPECT_TRUE(profiles_->requests().empty());
 
     // A printer path that is not there: ippeveprinter's own error.
@@ -365,20 +247,29 @@ TEST_F(MediaprobeIpp, PrinterErrorsAndProfilesElsewhereFailWithNothingWritten) {
     const ProcessResult unknown = run({"-getstatus", "-o", out("status.xml")});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(programLog(),
-              logHead(3, ip_, "", out("status.xml")) + kConnected + "getPrinterStatus failed \n");
+              logHead(3, ip_, "", out("status.xml")) + kConnected + "getPrinterStatus failed \n" +
+                  "Reason: the printer refused the request: IPP client-error-not-found (0x0406): "
+                  "\"printer-uri " + ip_ + " not found.\" \n");
     EXPECT_EQ(tree(work_), (std::set<std::string>{"bin", "bin/mediaprobe", "bin/logfile.txt"}));
 }
 
-// A printer that answers every IPP request with `body` (the request id of
-// the request put in where the test asks for it).
+// A printer that answers every IPP request as the test says (the request
+// id of the request handed over; 0 for requests that are not IPP). With a
+// certificate it speaks only TLS.
 class BadPrinter {
   public:
-    explicit BadPrinter(std::function<void(int requestId, LoopbackHttpServer::Reply&)> answer)
-        : server_("127.0.0.1", [answer](const LoopbackHttpServer::Request& request,
-                                        LoopbackHttpServer::Reply& reply) {
-              const unilib::IppMessage message = ipptest::decode(request.body);
-              answer(message ? ippGetRequestId(message.get()) : 0, reply);
-          }) {}
+    using Answer = std::function<void(int requestId, LoopbackHttpServer::Reply&)>;
+    explicit BadPrinter(Answer answer, const std::string& certificateFolder = "")
+        : server_(
+              "127.0.0.1",
+              [answer](const LoopbackHttpServer::Request& request, LoopbackHttpServer::Reply& reply) {
+                  const unilib::IppMessage message = ipptest::decode(request.body);
+                  answer(message ? ippGetRequestId(message.get()) : 0, reply);
+              },
+              certificateFolder.empty() ? LoopbackHttpServer::Tls::Never
+                                        : LoopbackHttpServer::Tls::Always,
+              {certificateFolder + "/localhost.crt", certificateFolder + "/localhost.key"}) {}
+    std::uint16_t port() const { return server_.port(); }
     std::string uri() const {
         return "ipp://localhost:" + std::to_string(server_.port()) + "/ipp/print";
     }
@@ -387,26 +278,83 @@ class BadPrinter {
     LoopbackHttpServer server_;
 };
 
-TEST_F(MediaprobeIpp, BrokenAndHostileAnswersFailWithNothingWritten) {
+std::string httpHead(const std::string& statusLine, const std::string& fields = "") {
+    return "HTTP/1.1 " + statusLine + "\r\n" + fields + "Content-Length: 0\r\n\r\n";
+}
+
+// Every failure: its fixed log line, then its reason in the log and on
+// standard error, exit status 1, and no output file.
+TEST_F(MediaprobeIpp, BrokenAndHostileAnswersFailWithTheirReasonAndNothingWritten) {
     using Reply = LoopbackHttpServer::Reply;
     const auto status = [](ipp_status_t code) {
         return [code](int id, Reply& reply) {
             reply.send(ipptest::chunkedHttpAnswer(200, ipptest::answer(code, id), 50));
         };
     };
+    const auto head = [](std::string text) {
+        return [text](int, Reply& reply) { reply.send(text); };
+    };
+    const std::string keys = (root_ / "keys").string();
+    ASSERT_FALSE(makeCertificate(keys).empty());
+    // Answers the first request of a run, then closes every connection unanswered.
+    auto answered = std::make_shared<int>(0);
+    auto port = std::make_shared<std::uint16_t>(0);
     struct Case {
         const char* name;
-        std::function<void(int, Reply&)> answer;
+        BadPrinter::Answer answer;
         const char* flag;
         std::string logTail;
+        std::string reason;  // %PORT% stands for the printer's port
+        bool tlsOnly = false;
     };
     const Case cases[] = {
         {"client-error-not-found", status(IPP_STATUS_ERROR_NOT_FOUND), "-getmediainfocount",
-         "getMediaInformationCounter failed \n"},
+         "getMediaInformationCounter failed \n",
+         "the printer refused the request: IPP client-error-not-found (0x0406)"},
         {"server-error-internal-error", status(IPP_STATUS_ERROR_INTERNAL), "-getmediainfo",
-         "Error getMediaInformation err: -8 \n"},
-        {"client-error-not-authorized", status(IPP_STATUS_ERROR_NOT_AUTHORIZED), "-getstatus",
-         "getPrinterStatus failed \n"},
+         "Error getMediaInformation err: -8 \n",
+         "the printer refused the request: IPP server-error-internal-error (0x0500)"},
+        {"client-error-not-authenticated", status(IPP_STATUS_ERROR_NOT_AUTHENTICATED), "-getstatus",
+         "getPrinterStatus failed \n",
+         "the printer requires authentication (IPP client-error-not-authenticated (0x0402))"},
+        {"HTTP 401", head(httpHead("401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n")),
+         "-getstatus", "getPrinterStatus failed \n",
+         "the printer requires authentication (HTTP 401 Unauthorized)"},
+        {"HTTP 404", head(httpHead("404 Not Found")), "-wake", "wakePrinter failed \n",
+         "the printer answered HTTP 404 Not Found"},
+        {"HTTP 400 Bad Host", head(httpHead("400 Bad Request")), "-prepare",
+         "prepareToPrint failed \n", "the printer answered HTTP 400 Bad Request"},
+        {"HTTP 426, and 426 again to the switch",
+         head(httpHead("426 Upgrade Required", "Upgrade: TLS/1.2,TLS/1.1,TLS/1.0\r\n")),
+         "-getdatversion", "getMediaInformationCounter failed \n",
+         "the printer asked for TLS but refused to switch to it (HTTP 426)"},
+        {"301 to ipps on the same port, which speaks no TLS",
+         [port](int, Reply& reply) {
+             reply.send(httpHead("301 Moved Permanently", "Location: ipps://localhost:" +
+                                                              std::to_string(*port) +
+                                                              "/ipp/print\r\n"));
+         },
+         "-getstatus", "getPrinterStatus failed \n",
+         "TLS with localhost:%PORT% failed: the printer answered in plain HTTP, not TLS"},
+        {"301 to another host",
+         head(httpHead("301 Moved Permanently", "Location: ipps://127.0.0.9:631/ipp/print\r\n")),
+         "-getstatus", "getPrinterStatus failed \n",
+         "the printer redirected to another host (ipps://127.0.0.9:631/ipp/print); only its own "
+         "host is followed"},
+        {"drops the connection after the first answer",
+         [answered](int id, Reply& reply) {
+             if ((*answered)++ == 0) {
+                 reply.send(ipptest::httpAnswer(200, ipptest::answer(IPP_STATUS_OK, id, [](ipp_t* m) {
+                     ippAddInteger(m, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state",
+                                   IPP_PSTATE_IDLE);
+                 })));
+             }
+         },
+         "-getstatus", "getPrinterStatus OK \ngetMediaStatus failed -5 \n",
+         "the printer closed the connection without answering"},
+        {"speaks only TLS", status(IPP_STATUS_OK), "-getmediainfocount",
+         "getMediaInformationCounter failed \n",
+         "the printer speaks only TLS on this port (use ipps://)", true},
         {"truncated IPP message",
          [](int id, Reply& reply) {
              const std::string body = ipptest::answer(IPP_STATUS_OK, id, [](ipp_t* m) {
@@ -415,10 +363,11 @@ TEST_F(MediaprobeIpp, BrokenAndHostileAnswersFailWithNothingWritten) {
              });
              reply.send(ipptest::httpAnswer(200, body.substr(0, body.size() - 8)));
          },
-         "-getstatus", "getPrinterStatus failed \n"},
+         "-getstatus", "getPrinterStatus failed \n", "the printer's answer is not a whole IPP message"},
         {"malformed IPP message",
          [](int, Reply& reply) { reply.send(ipptest::httpAnswer(200, "\x02\x00garbage")); },
-         "-getdatversion", "getMediaInformationCounter failed \n"},
+         "-getdatversion", "getMediaInformationCounter failed \n",
+         "the printer's answer is not a whole IPP message"},
         {"attribute with a 1 MB value",
          [](int id, Reply& reply) {
              std::string body = ipptest::answer(IPP_STATUS_OK, id);
@@ -427,14 +376,15 @@ TEST_F(MediaprobeIpp, BrokenAndHostileAnswersFailWithNothingWritten) {
                      std::string(1 << 20, 's') + "\x03";
              reply.send(ipptest::httpAnswer(200, body));
          },
-         "-getstatus", "getPrinterStatus failed \n"},
+         "-getstatus", "getPrinterStatus failed \n", "the printer's answer is not a whole IPP message"},
         {"lying chunk size",
          [](int id, Reply& reply) {
              const std::string body = ipptest::answer(IPP_STATUS_OK, id);
              reply.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFF\r\n" + body +
                         "\r\n0\r\n\r\n");
          },
-         "-getmediainfocount", "getMediaInformationCounter failed \n"},
+         "-getmediainfocount", "getMediaInformationCounter failed \n",
+         "the printer closed the connection before its answer was complete"},
         {"endless chunked body",
          [](int, Reply& reply) {
              if (!reply.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) {
@@ -444,7 +394,8 @@ TEST_F(MediaprobeIpp, BrokenAndHostileAnswersFailWithNothingWritten) {
              while (reply.send(chunk)) {
              }
          },
-         "-getmediainfocount", "getMediaInformationCounter failed \n"},
+         "-getmediainfocount", "getMediaInformationCounter failed \n",
+         "the printer's answer is larger than 16 MiB"},
         {"profile-url on another host",
          [](int id, Reply& reply) {
              reply.send(ipptest::httpAnswer(200, ipptest::answer(IPP_STATUS_OK, id, [](ipp_t* m) {
@@ -456,34 +407,44 @@ TEST_F(MediaprobeIpp, BrokenAndHostileAnswersFailWithNothingWritten) {
                  ippAddCollection(m, IPP_TAG_PRINTER, "printer-icc-profiles", profile.get());
              })));
          },
-         "-getprofile", "getIccProfile failed \n"},
+         "-getprofile", "getIccProfile failed \n",
+         "the printer's profile-url \"http://127.0.0.3:80/M001-P1.icc\" is not http on the "
+         "printer's own host; not fetched"},
         {"stopped printer",
          [](int id, Reply& reply) {
              reply.send(ipptest::httpAnswer(200, ipptest::answer(IPP_STATUS_OK, id, [](ipp_t* m) {
                  ippAddInteger(m, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state",
                                IPP_PSTATE_STOPPED);
+                 ippAddString(m, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "printer-state-reasons",
+                              nullptr, "media-empty-error");
                  ippAddBoolean(m, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
              })));
          },
-         "-prepare", "prepareToPrint failed \n"},
+         "-prepare", "prepareToPrint failed \n", "the printer is stopped (media-empty-error)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BadPrinter bad(c.answer);
+        *answered = 0;
+        BadPrinter bad(c.answer, c.tlsOnly ? keys : "");
+        *port = bad.port();
         ip_ = bad.uri();
         const std::string flag = c.flag;
-        const bool writes = flag != "-prepare";
+        const bool writes = flag != "-prepare" && flag != "-wake";
         const ProcessResult result =
             writes ? run({c.flag, "-o", out(), "-k", "M001", "-a", "P1"}) : run({c.flag});
         EXPECT_EQ(result.exitCode, 1);
-        const int command = flag == "-getstatus"          ? 3
-                            : flag == "-getdatversion"    ? 4
-                            : flag == "-getmediainfo"     ? 6
+        const int command = flag == "-getstatus"           ? 3
+                            : flag == "-getdatversion"     ? 4
+                            : flag == "-getmediainfo"      ? 6
                             : flag == "-getmediainfocount" ? 7
-                            : flag == "-getprofile"       ? 8
-                                                          : 2;
-        EXPECT_EQ(programLog(),
-                  logHead(command, ip_, "", writes ? out() : "") + kConnected + c.logTail);
+                            : flag == "-getprofile"        ? 8
+                            : flag == "-wake"              ? 9
+                                                           : 2;
+        const std::string reason =
+            std::regex_replace(c.reason, std::regex("%PORT%"), std::to_string(bad.port()));
+        EXPECT_EQ(programLog(), logHead(command, ip_, "", writes ? out() : "") + kConnected +
+                                    c.logTail + "Reason: " + reason + " \n");
+        EXPECT_NE(result.err.find("mediaprobe: " + reason + "\n"), std::string::npos) << result.err;
         EXPECT_EQ(tree(work_), (std::set<std::string>{"bin", "bin/mediaprobe", "bin/logfile.txt"}));
     }
 }

@@ -1,3 +1,4 @@
+// POSIX sockets offered as the Windows socket calls the printer connection was written for.
 #include "sockets/tcp_socket.h"
 
 #include <arpa/inet.h>
@@ -28,8 +29,24 @@ int startup(int majorVersion, int minorVersion) {
     return 0;
 }
 
-Handle openTcp() {
-    const int handle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+std::optional<Family> familyOf(const char* address) {
+    if (address == nullptr) {
+        return std::nullopt;
+    }
+    in_addr ipv4{};
+    in6_addr ipv6{};
+    if (inet_pton(AF_INET, address, &ipv4) == 1) {
+        return Family::Ipv4;
+    }
+    if (inet_pton(AF_INET6, address, &ipv6) == 1) {
+        return Family::Ipv6;
+    }
+    return std::nullopt;
+}
+
+Handle openTcp(Family family) {
+    const int domain = family == Family::Ipv6 ? AF_INET6 : AF_INET;
+    const int handle = socket(domain, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
     return handle < 0 ? kInvalidHandle : handle;
 }
 
@@ -41,15 +58,24 @@ bool setSendTimeout(Handle handle, std::uint32_t milliseconds) {
     return setTimeout(handle, SO_SNDTIMEO, milliseconds);
 }
 
-bool connectTo(Handle handle, const char* dottedIpv4, std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (dottedIpv4 == nullptr || inet_pton(AF_INET, dottedIpv4, &address.sin_addr) != 1) {
+bool connectTo(Handle handle, const char* address, std::uint16_t port) {
+    const auto family = familyOf(address);
+    if (!family) {
         errno = EINVAL;
         return false;
     }
-    return connect(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (*family == Family::Ipv6) {
+        sockaddr_in6 where{};
+        where.sin6_family = AF_INET6;
+        where.sin6_port = htons(port);
+        inet_pton(AF_INET6, address, &where.sin6_addr);
+        return connect(handle, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    }
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    inet_pton(AF_INET, address, &where.sin_addr);
+    return connect(handle, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
 }
 
 long sendSome(Handle handle, const void* data, std::size_t length) {

@@ -1,3 +1,4 @@
+// Assembly of one printer-protocol answer, framed by Content-Length and the end of the connection.
 #include "unilib/answer_reader.h"
 
 #include <string_view>

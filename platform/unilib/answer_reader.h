@@ -1,3 +1,4 @@
+// Assembly of one printer-protocol answer, framed by Content-Length and the end of the connection.
 #pragma once
 
 #include <cstddef>

@@ -1,59 +1,79 @@
+// The transfer loop shared by both protocols: connect, send, receive until the answer is whole, disconnect.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
 
+#include "unilib/channel.h"
+#include "unilib/failure.h"
 #include "unilib/printer_exchange.h"
-#include "unilib/socket_guard.h"
 
 namespace unilib {
 
-// Connects through the callbacks, sends `request` and hands every piece that
-// arrives to `reader` (AnswerReader for the printer protocol, HttpAnswerReader
-// for IPP) until its framing says the answer is whole or the printer closes;
-// disconnects in every case. UNILIB_OK when the reader holds a complete
-// answer, otherwise the failure. Each receive is bounded by the socket's
-// time-out; the overall time-out bounds a printer that keeps trickling bytes.
+// The request's text, made once the connection stands: its Host field
+// depends on the address that answered.
+using RequestText = std::function<std::string(const std::string& connectedAddress)>;
+
+// The reason for an answer that did not arrive whole; `start` is what came first.
+int unfinishedAnswer(int result, std::string_view start, int timeoutSeconds);
+
+// Connects through the callbacks (TLS when the connection says so), sends
+// the request and hands every piece that arrives to `reader` (AnswerReader
+// for the printer protocol, HttpAnswerReader for IPP) until its framing says
+// the answer is whole or the printer closes; disconnects in every case.
+// UNILIB_OK when the reader holds a complete answer, otherwise the failure
+// with its reason. Each receive is bounded by the socket's time-out; the
+// overall time-out bounds connecting to every address and a printer that
+// keeps trickling bytes.
 template <class Reader>
-int transferAnswer(const Connection& connection, std::string_view request, Reader& reader) {
+int transferAnswer(const Connection& connection, const RequestText& request, Reader& reader) {
     using State = typename Reader::State;
     constexpr int kPieceBytes = 4096;
-    const auto giveUp =
+    const Deadline giveUp =
         std::chrono::steady_clock::now() + std::chrono::seconds(connection.timeoutSeconds);
 
-    SocketGuard socket(connection.disconnect);
-    if (connection.connect(socket.address(), connection.host.c_str(),
-                           static_cast<int32_t>(connection.port), nullptr,
-                           connection.timeoutSeconds, connection.timeoutSeconds) != 1) {
-        return UNILIB_CONNECT_FAILED;
+    Channel channel(connection, giveUp);
+    int result = channel.open();
+    if (result == UNILIB_OK && connection.transport == Transport::TlsUpgrade) {
+        result = channel.askUpgrade();
     }
-    if (connection.send(socket.socket(), request.data(), nullptr,
-                        static_cast<int32_t>(request.size())) != 1) {
-        return UNILIB_SEND_FAILED;
+    if (result == UNILIB_OK && connection.transport != Transport::Plain) {
+        result = channel.startTls();
+    }
+    if (result == UNILIB_OK) {
+        result = channel.send(request(channel.address()));
+    }
+    if (result != UNILIB_OK) {
+        return result;
     }
     State state = State::Reading;
     char piece[kPieceBytes];
+    std::string start;
     while (state == State::Reading) {
         int32_t count = 0;
-        if (connection.receive(socket.socket(), piece, kPieceBytes, &count) != 1 || count < 0 ||
-            count > kPieceBytes) {
-            return UNILIB_RECEIVE_FAILED;
+        if (const int received = channel.receive(piece, kPieceBytes, count); received != UNILIB_OK) {
+            return received;
+        }
+        if (start.size() < 8) {
+            start.append(piece, std::min<std::size_t>(static_cast<std::size_t>(count), 8));
         }
         state = count == 0 ? reader.finish() : reader.feed(piece, static_cast<std::size_t>(count));
         if (state == State::Reading && std::chrono::steady_clock::now() > giveUp) {
-            return UNILIB_TIMED_OUT;
+            return unfinishedAnswer(UNILIB_TIMED_OUT, start, connection.timeoutSeconds);
         }
     }
     switch (state) {
         case State::Complete:
             return UNILIB_OK;
         case State::Incomplete:
-            return UNILIB_INCOMPLETE_ANSWER;
+            return unfinishedAnswer(UNILIB_INCOMPLETE_ANSWER, start, connection.timeoutSeconds);
         case State::TooLarge:
-            return UNILIB_ANSWER_TOO_LARGE;
+            return unfinishedAnswer(UNILIB_ANSWER_TOO_LARGE, start, connection.timeoutSeconds);
         default:
-            return UNILIB_MALFORMED_ANSWER;
+            return unfinishedAnswer(UNILIB_MALFORMED_ANSWER, start, connection.timeoutSeconds);
     }
 }
 

@@ -1,10 +1,13 @@
+// Address texts: dotted IPv4, host names, ports, and resolving a host.
 #include "unilib/host_name.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace unilib {
@@ -37,6 +40,24 @@ bool isDottedIpv4(std::string_view text) {
     return inet_pton(AF_INET, copy.c_str(), &address) == 1;
 }
 
+bool isIpv6Literal(std::string_view text) {
+    if (text.empty() || text.size() > 45 || text.find(':') == std::string_view::npos) {
+        return false;
+    }
+    const std::string copy(text);
+    in6_addr address{};
+    return inet_pton(AF_INET6, copy.c_str(), &address) == 1;
+}
+
+bool isLoopbackAddress(const std::string& numeric) {
+    in_addr ipv4{};
+    if (inet_pton(AF_INET, numeric.c_str(), &ipv4) == 1) {
+        return (ntohl(ipv4.s_addr) >> 24) == 127;
+    }
+    in6_addr ipv6{};
+    return inet_pton(AF_INET6, numeric.c_str(), &ipv6) == 1 && IN6_IS_ADDR_LOOPBACK(&ipv6);
+}
+
 bool isHostName(std::string_view text) {
     if (text.empty() || text.size() > kMaxHostNameBytes) {
         return false;
@@ -65,6 +86,14 @@ bool isHostName(std::string_view text) {
     return lastLabelHasLetter;
 }
 
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower;
+}
+
 std::optional<std::uint16_t> parsePort(std::string_view text) {
     if (text.empty() || text.size() > 5) {
         return std::nullopt;
@@ -84,9 +113,20 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 
 std::optional<std::pair<std::string, std::uint16_t>> splitAuthority(std::string_view authority,
                                                                      std::uint16_t defaultPort) {
-    const std::size_t colon = authority.find(':');
+    std::size_t colon = authority.find(':');
     std::pair<std::string, std::uint16_t> parts{std::string(authority.substr(0, colon)),
                                                 defaultPort};
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        parts.first = std::string(authority.substr(1, close - 1));
+        colon = close + 1 == authority.size() ? std::string_view::npos : close + 1;
+        if (colon != std::string_view::npos && authority[colon] != ':') {
+            return std::nullopt;
+        }
+    }
     if (colon != std::string_view::npos) {
         const auto port = parsePort(authority.substr(colon + 1));
         if (!port) {
@@ -97,32 +137,52 @@ std::optional<std::pair<std::string, std::uint16_t>> splitAuthority(std::string_
     return parts;
 }
 
-std::optional<std::string> resolveIpv4(const std::string& host) {
-    if (isDottedIpv4(host)) {
-        return host;
+bool isOwnHost(const std::string& host, const std::string& printerHost,
+               const std::vector<std::string>& addresses) {
+    const bool sameName = host.size() == printerHost.size() &&
+                          strcasecmp(host.c_str(), printerHost.c_str()) == 0;
+    const bool numeric = isDottedIpv4(host) || isIpv6Literal(host);
+    return sameName ||
+           (numeric && std::find(addresses.begin(), addresses.end(), host) != addresses.end());
+}
+
+std::vector<std::string> resolveHost(const std::string& host, std::string& reason) {
+    if (isDottedIpv4(host) || isIpv6Literal(host)) {
+        return {host};
     }
     if (!isHostName(host)) {
-        return std::nullopt;
+        reason = "\"" + host + "\" is not a host name";
+        return {};
     }
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::nullopt;
+    const int error = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (error != 0 || found == nullptr) {
+        reason = "the name " + host + " could not be resolved (" +
+                 (error != 0 ? gai_strerror(error) : "no address") + ")";
+        return {};
     }
     const std::unique_ptr<addrinfo, AddressListDeleter> list(found);
+    std::vector<std::string> addresses;
     for (const addrinfo* entry = list.get(); entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family != AF_INET || entry->ai_addr == nullptr) {
-            continue;
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* raw = nullptr;
+        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
+            raw = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+        } else if (entry->ai_family == AF_INET6 && entry->ai_addr != nullptr) {
+            raw = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
         }
-        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-        char text[INET_ADDRSTRLEN] = {};
-        if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr) {
-            return std::string(text);
+        if (raw != nullptr && inet_ntop(entry->ai_family, raw, text, sizeof text) != nullptr &&
+            std::find(addresses.begin(), addresses.end(), text) == addresses.end()) {
+            addresses.emplace_back(text);
         }
     }
-    return std::nullopt;
+    if (addresses.empty()) {
+        reason = "the name " + host + " has no IPv4 or IPv6 address";
+    }
+    return addresses;
 }
 
 }  // namespace unilib

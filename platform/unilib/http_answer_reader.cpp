@@ -1,3 +1,4 @@
+// Assembly of one general HTTP answer: Content-Length, chunked or until close.
 #include "unilib/http_answer_reader.h"
 
 #include <algorithm>
@@ -104,6 +105,8 @@ HttpAnswerReader::State HttpAnswerReader::parseHead() {
                 return State::Malformed;
             }
             chunked = true;
+        } else if (sameHttpToken(name, "Location")) {
+            location_ = std::string(value);
         } else if (sameHttpToken(name, "Content-Length")) {
             std::size_t announced = 0;
             if (value.size() > 20 || !readContentLength(value, maxBodyBytes_, announced)) {

@@ -1,3 +1,4 @@
+// Assembly of one general HTTP answer: Content-Length, chunked or until close.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,8 @@ class HttpAnswerReader {
     State finish();
 
     int statusCode() const { return statusCode_; }
+    // The Location field of the final answer (a redirect's target), as sent.
+    const std::string& location() const { return location_; }
     const std::string& body() const { return body_; }
     // Hands the body over without copying it; the reader is done with it.
     std::string takeBody() { return std::move(body_); }
@@ -52,6 +55,7 @@ class HttpAnswerReader {
     std::string head_;
     std::string line_;
     std::string body_;
+    std::string location_;
     std::size_t bodyLeft_ = 0;  // of the announced length or the current chunk
     std::size_t trailerBytes_ = 0;
     int interimAnswers_ = 0;

@@ -1,3 +1,4 @@
+// One HTTP request and its answer through the connection callbacks, and the request texts.
 #include "unilib/http_exchange.h"
 
 #include "unilib/answer_transfer.h"
@@ -5,13 +6,14 @@
 
 namespace unilib {
 
-int httpExchange(const Connection& connection, std::string_view request, HttpAnswer& answer) {
+int httpExchange(const Connection& connection, const RequestText& request, HttpAnswer& answer) {
     HttpAnswerReader reader;
     const int result = transferAnswer(connection, request, reader);
     if (result != UNILIB_OK) {
         return result;
     }
     answer.status = reader.statusCode();
+    answer.location = reader.location();
     answer.body = reader.takeBody();
     return UNILIB_OK;
 }

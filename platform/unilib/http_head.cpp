@@ -1,3 +1,4 @@
+// The head of an HTTP answer walked field by field, shared by both answer readers.
 #include "unilib/http_head.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Which stored profile an IPP printer lists for a media key, and where it may be fetched from.
 #include "unilib/icc_profile_choice.h"
 
 #include <strings.h>
@@ -6,12 +7,14 @@
 
 #include "unilib/host_name.h"
 #include "unilib/ipp_address.h"
+#include "unilib/latin1.h"
 
 namespace unilib {
 
 namespace {
 
 constexpr std::string_view kHttp = "http://";
+constexpr std::string_view kHttps = "https://";
 
 const char* memberString(ipp_t* profile, const char* member) {
     ipp_attribute_t* attr = ippFindAttribute(profile, member, IPP_TAG_ZERO);
@@ -21,7 +24,7 @@ const char* memberString(ipp_t* profile, const char* member) {
 }  // namespace
 
 std::string wantedProfileName(const std::string& mediaKey, const std::string& paperMode) {
-    return paperMode.empty() ? mediaKey : mediaKey + '-' + paperMode;
+    return latin1ToUtf8(paperMode.empty() ? mediaKey : mediaKey + '-' + paperMode);
 }
 
 std::optional<std::string> findProfileUrl(ipp_t* answer, const std::string& name) {
@@ -39,13 +42,15 @@ std::optional<std::string> findProfileUrl(ipp_t* answer, const std::string& name
     return std::nullopt;
 }
 
-std::optional<ProfileLocation> profileLocation(const std::string& url,
+std::optional<ProfileLocation> profileLocation(const std::string& url, bool tls,
                                                const std::string& printerHost,
-                                               const std::string& printerIpv4) {
-    if (url.size() <= kHttp.size() || strncasecmp(url.c_str(), kHttp.data(), kHttp.size()) != 0) {
+                                               const std::vector<std::string>& printerAddresses) {
+    const std::string_view scheme = tls ? kHttps : kHttp;
+    if (url.size() <= scheme.size() ||
+        strncasecmp(url.c_str(), scheme.data(), scheme.size()) != 0) {
         return std::nullopt;
     }
-    std::string_view rest = std::string_view(url).substr(kHttp.size());
+    std::string_view rest = std::string_view(url).substr(scheme.size());
     rest = rest.substr(0, rest.find('#'));
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) {
@@ -57,17 +62,15 @@ std::optional<ProfileLocation> profileLocation(const std::string& url,
     if (!isUriPath(location.path, true)) {
         return std::nullopt;
     }
-    const auto parts = splitAuthority(authority, 80);
+    const auto parts = splitAuthority(authority, tls ? 443 : 80);
     if (!parts) {
         return std::nullopt;
     }
     const std::string& host = parts->first;
-    const bool sameName = host.size() == printerHost.size() &&
-                          strcasecmp(host.c_str(), printerHost.c_str()) == 0;
-    const bool sameAddress = isDottedIpv4(host) && host == printerIpv4;
-    if (!sameName && !sameAddress) {
+    if (!isOwnHost(host, printerHost, printerAddresses)) {
         return std::nullopt;
     }
+    location.tls = tls;
     location.host = host;
     location.port = parts->second;
     return location;

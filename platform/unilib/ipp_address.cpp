@@ -1,3 +1,4 @@
+// The "ipp://HOST[:PORT][/PATH]" address of an IPP printer.
 #include "unilib/ipp_address.h"
 
 #include <cctype>
@@ -9,8 +10,25 @@ namespace unilib {
 
 namespace {
 
-constexpr std::string_view kScheme = "ipp://";
+constexpr std::string_view kIpp = "ipp://";
+constexpr std::string_view kIpps = "ipps://";
 constexpr std::size_t kMaxPathBytes = 1024;
+
+bool startsWithScheme(const std::string& text, std::string_view scheme) {
+    if (text.size() < scheme.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != scheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -38,37 +56,29 @@ bool isUriPath(std::string_view path, bool withQuery) {
 }
 
 bool isIppAddress(const std::string& text) {
-    if (text.size() < kScheme.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < kScheme.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != kScheme[i]) {
-            return false;
-        }
-    }
-    return true;
+    return startsWithScheme(text, kIpp) || startsWithScheme(text, kIpps);
 }
 
 std::optional<IppAddress> parseIppAddress(const std::string& text) {
     if (!isIppAddress(text)) {
         return std::nullopt;
     }
-    const std::string_view rest = std::string_view(text).substr(kScheme.size());
-    const std::size_t slash = rest.find('/');
-    const std::string_view authority = rest.substr(0, slash);
     IppAddress address;
+    address.tls = startsWithScheme(text, kIpps);
+    const std::size_t schemeSize = address.tls ? kIpps.size() : kIpp.size();
+    const std::string_view rest = std::string_view(text).substr(schemeSize);
+    const std::size_t slash = rest.find('/');
+    const std::string_view written = rest.substr(0, slash);
     if (slash != std::string_view::npos) {
         address.path = std::string(rest.substr(slash));
         if (!isUriPath(address.path, false)) {
             return std::nullopt;
         }
     }
-    const auto parts = splitAuthority(authority, kDefaultIppPort);
-    if (!parts || (!isDottedIpv4(parts->first) && !isHostName(parts->first))) {
+    const auto parts = splitAuthority(written, kDefaultIppPort);
+    const bool bracketed = !written.empty() && written.front() == '[';
+    if (!parts || (bracketed ? !isIpv6Literal(parts->first)
+                             : !isDottedIpv4(parts->first) && !isHostName(parts->first))) {
         return std::nullopt;
     }
     address.host = parts->first;
@@ -76,8 +86,14 @@ std::optional<IppAddress> parseIppAddress(const std::string& text) {
     return address;
 }
 
+std::string authority(const std::string& host, unsigned port) {
+    const bool ipv6 = host.find(':') != std::string::npos;
+    return (ipv6 ? '[' + host + ']' : host) + ':' + std::to_string(port);
+}
+
 std::string printerUri(const IppAddress& address) {
-    return std::string(kScheme) + address.host + ':' + std::to_string(address.port) + address.path;
+    return std::string(address.tls ? kIpps : kIpp) + authority(address.host, address.port) +
+           address.path;
 }
 
 }  // namespace unilib

@@ -1,3 +1,4 @@
+// The "ipp://" or "ipps://HOST[:PORT][/PATH]" address of an IPP printer.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +13,17 @@ inline constexpr const char* kDefaultIppPath = "/ipp/print";
 
 // Where an IPP printer is reached, as the address named it.
 struct IppAddress {
-    std::string host;  // dotted IPv4 address or host name, as written
+    bool tls = false;  // "ipps://": IPP over TLS from the first byte
+    std::string host;  // dotted IPv4 address, IPv6 address (without brackets) or host name
     std::uint16_t port = kDefaultIppPort;
     std::string path = kDefaultIppPath;
 };
 
-// True when the text asks for IPP: it starts with "ipp://" (any case).
+// True when the text asks for IPP: it starts with "ipp://" or "ipps://" (any case).
 bool isIppAddress(const std::string& text);
 
-// "ipp://HOST[:PORT][/PATH]". HOST is a dotted IPv4 address or a host name
-// (IPv6 literals are refused: the connection is IPv4). PATH holds only URI
+// "ipp://HOST[:PORT][/PATH]" or "ipps://...". HOST is a dotted IPv4 address,
+// an IPv6 address in brackets ("[::1]") or a host name. PATH holds only URI
 // path characters (no query, fragment, space or control character), since it
 // goes into the request line and the printer-uri.
 std::optional<IppAddress> parseIppAddress(const std::string& text);
@@ -30,7 +32,10 @@ std::optional<IppAddress> parseIppAddress(const std::string& text);
 // a query when withQuery is set; at most 1 KiB.
 bool isUriPath(std::string_view path, bool withQuery);
 
-// "ipp://HOST:PORT/PATH", the printer-uri of every request.
+// "HOST:PORT" with an IPv6 address in brackets, as URIs write an authority.
+std::string authority(const std::string& host, unsigned port);
+
+// "ipp://HOST:PORT/PATH" (or "ipps://"), the printer-uri of every request.
 std::string printerUri(const IppAddress& address);
 
 }  // namespace unilib

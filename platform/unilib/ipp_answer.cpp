@@ -1,3 +1,4 @@
+// An IPP answer body decoded by libcups.
 #include "unilib/ipp_answer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// An IPP answer body decoded by libcups.
 #pragma once
 
 #include <string_view>

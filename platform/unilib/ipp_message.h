@@ -1,3 +1,4 @@
+// Owner of an IPP message made or decoded by libcups.
 #pragma once
 
 #include <cups/ipp.h>

@@ -1,3 +1,4 @@
+// The IPP requests we send, encoded by libcups.
 #include "unilib/ipp_request.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The IPP requests we send, encoded by libcups.
 #pragma once
 
 #include <cups/ipp.h>

@@ -1,3 +1,4 @@
+// An IPP answer rendered as one XML document.
 #include "unilib/ipp_xml.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// An IPP answer rendered as one XML document.
 #pragma once
 
 #include <cups/ipp.h>

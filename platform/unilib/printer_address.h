@@ -1,3 +1,4 @@
+// The "a.b.c.d[:port]" address of a printer speaking the printer protocol.
 #pragma once
 
 #include <cstdint>

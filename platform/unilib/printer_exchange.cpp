@@ -1,32 +1,33 @@
+// One printer-protocol request and its answer through the connection callbacks.
 #include "unilib/printer_exchange.h"
 
 #include "unilib/answer_reader.h"
 #include "unilib/answer_transfer.h"
+#include "unilib/failure.h"
+#include "unilib/http_status.h"
 
 namespace unilib {
 
 namespace {
 
 constexpr int kHttpOk = 200;
-constexpr int kHttpServiceUnavailable = 503;  // the printer is asleep
 
 }  // namespace
 
 int exchange(const Connection& connection, const PrinterRequest& request, std::string& body) {
     const auto text = formatRequest(request, connection.host, connection.port);
     if (!text) {
-        return UNILIB_INVALID_ARGUMENT;
+        return fail(UNILIB_INVALID_ARGUMENT,
+                    "a text for the printer holds a control character it cannot carry");
     }
     AnswerReader reader;
-    const int result = transferAnswer(connection, *text, reader);
+    const int result =
+        transferAnswer(connection, [&text](const std::string&) { return *text; }, reader);
     if (result != UNILIB_OK) {
         return result;
     }
-    if (reader.statusCode() == kHttpServiceUnavailable) {
-        return UNILIB_PRINTER_ASLEEP;
-    }
     if (reader.statusCode() != kHttpOk) {
-        return UNILIB_PRINTER_REFUSED;
+        return httpStatusFailure(reader.statusCode());
     }
     body = reader.body();
     return UNILIB_OK;

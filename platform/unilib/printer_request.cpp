@@ -1,5 +1,7 @@
+// The printer protocol's request text: an HTTP POST carrying a SOAP element.
 #include "unilib/printer_request.h"
 
+#include "unilib/latin1.h"
 #include "unilib/xml_escape.h"
 
 namespace unilib {
@@ -14,11 +16,8 @@ bool appendAttributeValue(std::string& out, const std::string& value) {
             out += entity;
         } else if (byte < 0x20 || byte == 0x7f) {
             return false;
-        } else if (byte < 0x80) {
-            out += c;
         } else {
-            out += static_cast<char>(0xc0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3f));
+            out += latin1ToUtf8(std::string_view(&c, 1));
         }
     }
     return true;

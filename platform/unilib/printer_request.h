@@ -1,3 +1,4 @@
+// The printer protocol's request text: an HTTP POST carrying a SOAP element.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The printer protocol's profile answer, made for a profile fetched over IPP.
 #include "unilib/profile_envelope.h"
 
 #include "base64/base64.h"

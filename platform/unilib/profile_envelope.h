@@ -1,3 +1,4 @@
+// The printer protocol's profile answer, made for a profile fetched over IPP.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The library's C functions: contexts, and each call routed to the printer protocol or to IPP.
 #include "unilib/unilib.h"
 
 #include <cstdlib>
@@ -6,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "unilib/certificate_pins.h"
+#include "unilib/failure.h"
 #include "unilib/host_name.h"
 #include "unilib/ipp_address.h"
 #include "unilib/ipp_printer.h"
@@ -40,12 +43,20 @@ int configuredTimeoutSeconds() {
     return static_cast<int>(value);
 }
 
+int32_t outOfMemory() {
+    return unilib::fail(UNILIB_OUT_OF_MEMORY, "no memory for the printer's answer");
+}
+
+int32_t invalidArgument(const char* what) {
+    return unilib::fail(UNILIB_INVALID_ARGUMENT, what);
+}
+
 // Copies the answer into a buffer the caller releases with deleteBuffer. A NUL
 // follows the bytes so that text answers can be read as C strings.
 int32_t handOver(const std::string& bytes, char** buffer, int32_t* length) {
     char* copy = new (std::nothrow) char[bytes.size() + 1];
     if (copy == nullptr) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
     std::memcpy(copy, bytes.data(), bytes.size());
     copy[bytes.size()] = '\0';
@@ -57,7 +68,7 @@ int32_t handOver(const std::string& bytes, char** buffer, int32_t* length) {
 int32_t perform(UnilibHandle context, const unilib::PrinterRequest& request, char** buffer,
                 int32_t* length) {
     if (context == nullptr || (buffer == nullptr) != (length == nullptr)) {
-        return UNILIB_INVALID_ARGUMENT;
+        return invalidArgument("a missing argument");
     }
     try {
         std::string body;
@@ -67,7 +78,7 @@ int32_t perform(UnilibHandle context, const unilib::PrinterRequest& request, cha
         }
         return handOver(body, buffer, length);
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
@@ -87,46 +98,50 @@ using IppQuery = int (unilib::IppPrinter::*)(std::string&);
 
 int32_t ippQuery(UnilibHandle context, IppQuery question, char** buffer, int32_t* length) {
     if (buffer == nullptr || length == nullptr) {
-        return UNILIB_INVALID_ARGUMENT;
+        return invalidArgument("a missing argument");
     }
     try {
         std::string answer;
         const int result = (context->ipp.get()->*question)(answer);
         return result == UNILIB_OK ? handOver(answer, buffer, length) : result;
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
-// The context of an "ipp://" address: the host is resolved once, here.
-UnilibContext* ippContext(const std::string& ip, const std::string& language,
-                          const unilib::Connection& callbacks) {
+// The context of an "ipp://" or "ipps://" address: the host is resolved once, here.
+int32_t makeIppContext(const std::string& ip, const std::string& language,
+                       const unilib::Connection& callbacks, UnilibContext*& made) {
     const auto address = unilib::parseIppAddress(ip);
     if (!address) {
-        return nullptr;
+        return invalidArgument("the address is not ipp://HOST[:PORT][/PATH] nor ipps://...");
     }
-    const auto ipv4 = unilib::resolveIpv4(address->host);
-    if (!ipv4) {
-        return nullptr;
-    }
+    std::string reason;
     unilib::Connection connection = callbacks;
-    connection.host = *ipv4;
+    connection.addresses = unilib::resolveHost(address->host, reason);
+    if (connection.addresses.empty()) {
+        return unilib::fail(UNILIB_NAME_NOT_RESOLVED, reason);
+    }
+    connection.host = address->host;
     connection.port = address->port;
-    auto made = std::make_unique<UnilibContext>();
-    made->connection = connection;
-    made->language = language;
-    made->ipp = std::make_unique<unilib::IppPrinter>(*address, connection, language);
-    return made.release();
+    connection.transport = address->tls ? unilib::Transport::Tls : unilib::Transport::Plain;
+    connection.pinFile = unilib::defaultPinFilePath();
+    auto context = std::make_unique<UnilibContext>();
+    context->connection = connection;
+    context->language = language;
+    context->ipp = std::make_unique<unilib::IppPrinter>(*address, connection, language);
+    made = context.release();
+    return UNILIB_OK;
 }
 
 int32_t query(UnilibHandle context, const char* operation, char** buffer, int32_t* length) {
     if (buffer == nullptr || length == nullptr) {
-        return UNILIB_INVALID_ARGUMENT;
+        return invalidArgument("a missing argument");
     }
     try {
         return perform(context, requestFor(context, operation), buffer, length);
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
@@ -138,18 +153,23 @@ int32_t createContext(const char* ip, const char* model, const char* language,
                       UnilibConnectCallback connect, UnilibDisconnectCallback disconnect,
                       UnilibSendCallback send, UnilibReceiveCallback receive,
                       UnilibHandle* context) {
+    unilib::clearFailure();
     if (ip == nullptr || model == nullptr || language == nullptr || connect == nullptr ||
         disconnect == nullptr || send == nullptr || receive == nullptr || context == nullptr) {
-        return UNILIB_INVALID_ARGUMENT;
+        return invalidArgument("a missing argument");
     }
     try {
+        unilib::Connection callbacks;
+        callbacks.timeoutSeconds = configuredTimeoutSeconds();
+        callbacks.connect = connect;
+        callbacks.disconnect = disconnect;
+        callbacks.send = send;
+        callbacks.receive = receive;
         if (unilib::isIppAddress(ip)) {
-            const unilib::Connection callbacks{"",   0,          configuredTimeoutSeconds(),
-                                               connect, disconnect, send,
-                                               receive};
-            UnilibContext* made = ippContext(ip, language, callbacks);
-            if (made == nullptr) {
-                return UNILIB_INVALID_ARGUMENT;
+            UnilibContext* made = nullptr;
+            const int32_t result = makeIppContext(ip, language, callbacks, made);
+            if (result != UNILIB_OK) {
+                return result;
             }
             made->model = model;
             *context = made;
@@ -157,18 +177,20 @@ int32_t createContext(const char* ip, const char* model, const char* language,
         }
         const auto address = unilib::parsePrinterAddress(ip);
         if (!address) {
-            return UNILIB_INVALID_ARGUMENT;
+            return invalidArgument(
+                "the address is neither a.b.c.d[:PORT] nor ipp://HOST[:PORT][/PATH] nor ipps://...");
         }
         auto* made = new UnilibContext;
-        made->connection = {address->host, address->port, configuredTimeoutSeconds(),
-                            connect,       disconnect,    send,
-                            receive};
+        made->connection = callbacks;
+        made->connection.host = address->host;
+        made->connection.addresses = {address->host};
+        made->connection.port = address->port;
         made->model = model;
         made->language = language;
         *context = made;
         return UNILIB_OK;
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
@@ -180,39 +202,43 @@ void releaseContext(UnilibHandle* context) {
 }
 
 int32_t getLibVersion(char** text, int32_t* length) {
+    unilib::clearFailure();
     if (text == nullptr || length == nullptr) {
         return UNILIB_INVALID_ARGUMENT;
     }
     try {
         return handOver(kVersion, text, length);
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
 int32_t prepareToPrint(UnilibHandle context) {
     try {
+        unilib::clearFailure();
         if (speaksIpp(context)) {
             return context->ipp->prepareToPrint();
         }
         return perform(context, requestFor(context, "PREPARE-TO-PRINT"), nullptr, nullptr);
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
 int32_t wakePrinter(UnilibHandle context) {
     try {
+        unilib::clearFailure();
         if (speaksIpp(context)) {
             return context->ipp->wake();
         }
         return perform(context, requestFor(context, "WAKE-PRINTER"), nullptr, nullptr);
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
 int32_t getPrinterStatus(UnilibHandle context, char** buffer, int32_t* length) {
+    unilib::clearFailure();
     if (speaksIpp(context)) {
         return ippQuery(context, &unilib::IppPrinter::printerStatus, buffer, length);
     }
@@ -220,6 +246,7 @@ int32_t getPrinterStatus(UnilibHandle context, char** buffer, int32_t* length) {
 }
 
 int32_t getMediaStatus(UnilibHandle context, char** buffer, int32_t* length) {
+    unilib::clearFailure();
     if (speaksIpp(context)) {
         return ippQuery(context, &unilib::IppPrinter::mediaStatus, buffer, length);
     }
@@ -227,6 +254,7 @@ int32_t getMediaStatus(UnilibHandle context, char** buffer, int32_t* length) {
 }
 
 int32_t getInkSystemStatus(UnilibHandle context, char** buffer, int32_t* length) {
+    unilib::clearFailure();
     if (speaksIpp(context)) {
         return ippQuery(context, &unilib::IppPrinter::inkSystemStatus, buffer, length);
     }
@@ -234,6 +262,7 @@ int32_t getInkSystemStatus(UnilibHandle context, char** buffer, int32_t* length)
 }
 
 int32_t getMediaInformationCounter(UnilibHandle context, char** buffer, int32_t* length) {
+    unilib::clearFailure();
     if (speaksIpp(context)) {
         return ippQuery(context, &unilib::IppPrinter::mediaInformationCounter, buffer, length);
     }
@@ -242,8 +271,9 @@ int32_t getMediaInformationCounter(UnilibHandle context, char** buffer, int32_t*
 
 int32_t getMediaInformation(UnilibHandle context, int32_t reserved, char** buffer,
                             int32_t* length) {
+    unilib::clearFailure();
     if (reserved != 0) {
-        return UNILIB_INVALID_ARGUMENT;
+        return invalidArgument("the reserved argument is not 0");
     }
     if (speaksIpp(context)) {
         return ippQuery(context, &unilib::IppPrinter::mediaInformation, buffer, length);
@@ -253,12 +283,13 @@ int32_t getMediaInformation(UnilibHandle context, int32_t reserved, char** buffe
 
 int32_t getFolderCapability(UnilibHandle context, char** buffer, int32_t* length,
                             const char* folder, const char* language) {
+    unilib::clearFailure();
     if (context == nullptr || buffer == nullptr || length == nullptr || folder == nullptr ||
         language == nullptr) {
-        return UNILIB_INVALID_ARGUMENT;
+        return invalidArgument("a missing argument");
     }
     if (speaksIpp(context)) {
-        return UNILIB_NOT_SUPPORTED;  // IPP has no folders
+        return unilib::fail(UNILIB_NOT_SUPPORTED, "IPP printers have no folders");
     }
     try {
         unilib::PrinterRequest request{
@@ -266,15 +297,16 @@ int32_t getFolderCapability(UnilibHandle context, char** buffer, int32_t* length
             {{"model", context->model}, {"language", language}, {"folder", folder}}};
         return perform(context, request, buffer, length);
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
     }
 }
 
 int32_t getIccProfile(UnilibHandle context, const char* mediaKey, const char* paperMode,
                       char** buffer, int32_t* length) {
+    unilib::clearFailure();
     if (context == nullptr || buffer == nullptr || length == nullptr || mediaKey == nullptr ||
         paperMode == nullptr) {
-        return UNILIB_INVALID_ARGUMENT;
+        return invalidArgument("a missing argument");
     }
     try {
         if (speaksIpp(context)) {
@@ -289,7 +321,45 @@ int32_t getIccProfile(UnilibHandle context, const char* mediaKey, const char* pa
                                         {"paperMode", paperMode}}};
         return perform(context, request, buffer, length);
     } catch (...) {
-        return UNILIB_OUT_OF_MEMORY;
+        return outOfMemory();
+    }
+}
+
+const char* unilibFailureReason(void) {
+    return unilib::failureReason().c_str();
+}
+
+const char* unilibMissingAttributes(void) {
+    return unilib::missingAttributes().c_str();
+}
+
+const char* unilibChangedCertificate(void) {
+    return unilib::changedCertificate().c_str();
+}
+
+int32_t unilibTrustCertificate(const char* ip, const char* fingerprint) {
+    unilib::clearFailure();
+    if (ip == nullptr || fingerprint == nullptr) {
+        return invalidArgument("a missing argument");
+    }
+    try {
+        const auto address = unilib::parseIppAddress(ip);
+        if (!address) {
+            return invalidArgument("the address is not ipp://HOST[:PORT][/PATH] nor ipps://...");
+        }
+        const auto pin = unilib::parseFingerprint(fingerprint);
+        if (!pin) {
+            return invalidArgument(
+                "the fingerprint is not 64 hexadecimal digits (pairs may be joined by ':')");
+        }
+        std::string reason;
+        if (!unilib::CertificatePins(unilib::defaultPinFilePath())
+                 .trust(unilib::pinKey(address->host, address->port), *pin, reason)) {
+            return unilib::fail(UNILIB_TLS_FAILED, reason);
+        }
+        return UNILIB_OK;
+    } catch (...) {
+        return outOfMemory();
     }
 }
 

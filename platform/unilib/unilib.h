@@ -1,6 +1,7 @@
+// Unilib, the printer communication library: its C interface.
 #pragma once
 
-// Unilib: printer communication. The library never opens a socket itself; it
+// The library never opens a socket itself; it
 // drives the four connection callbacks handed to createContext. The protocol it
 // speaks over them is described in README.md next to this header.
 
@@ -40,12 +41,16 @@ enum {
     UNILIB_PRINTER_REFUSED = -8,
     UNILIB_OUT_OF_MEMORY = -9,
     UNILIB_PRINTER_ASLEEP = -10,
-    UNILIB_NOT_SUPPORTED = -11  // the printer's protocol has no such request
+    UNILIB_NOT_SUPPORTED = -11,  // the printer's protocol has no such request
+    UNILIB_NAME_NOT_RESOLVED = -12,
+    UNILIB_TLS_FAILED = -13,
+    UNILIB_CERTIFICATE_CHANGED = -14  // refused: not the certificate trusted for the printer
 };
 
 // ip is "a.b.c.d" or "a.b.c.d:port" for the printer protocol, or
-// "ipp://HOST[:PORT][/PATH]" for an IPP printer; ip, model and language are
-// Latin-1 text.
+// "ipp://HOST[:PORT][/PATH]" or "ipps://..." for an IPP printer; ip, model and
+// language are Latin-1 text. UNILIB_INVALID_ARGUMENT for an address that is
+// none of these, UNILIB_NAME_NOT_RESOLVED for a host name without address.
 int32_t createContext(const char* ip, const char* model, const char* language,
                       UnilibConnectCallback connect, UnilibDisconnectCallback disconnect,
                       UnilibSendCallback send, UnilibReceiveCallback receive,
@@ -73,6 +78,26 @@ int32_t getIccProfile(UnilibHandle context, const char* mediaKey, const char* pa
 
 // Releases any text or buffer returned above and sets *buffer to null.
 void deleteBuffer(char** buffer);
+
+// Why the last call of this thread failed, as one line of UTF-8 text for a
+// person ("" after a success); valid until the thread's next call.
+const char* unilibFailureReason(void);
+
+// After a call that succeeded: the attributes the printer did not report,
+// joined by ", ", when it reported none of the call's main attributes (as
+// print servers' queues do); "" otherwise. Valid until the next call.
+const char* unilibMissingAttributes(void);
+
+// After UNILIB_CERTIFICATE_CHANGED: the SHA-256 fingerprint of the refused
+// certificate, as unilibTrustCertificate takes it; "" otherwise.
+const char* unilibChangedCertificate(void);
+
+// Trusts the TLS certificate with this SHA-256 fingerprint (64 hex digits,
+// pairs optionally joined by ':') for the IPP printer at `ip` ("ipp://" or
+// "ipps://HOST[:PORT]..."), replacing the one trusted before. Certificates
+// are otherwise trusted on first use and a changed one is refused with
+// UNILIB_CERTIFICATE_CHANGED; this is how a user accepts it on purpose.
+int32_t unilibTrustCertificate(const char* ip, const char* fingerprint);
 
 #ifdef __cplusplus
 }

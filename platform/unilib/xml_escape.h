@@ -1,3 +1,4 @@
+// The character references XML text and attribute values need.
 #pragma once
 
 namespace unilib {

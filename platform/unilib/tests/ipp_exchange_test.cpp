@@ -123,16 +123,18 @@ TEST_F(IppExchange, EachCallAsksForItsAttributes) {
     const Case cases[] = {
         {"status", [](UnilibHandle c, char** b, int32_t* l) { return getPrinterStatus(c, b, l); },
          {{"printer-state", "printer-state-reasons", "printer-state-message",
-           "printer-is-accepting-jobs"}}},
+           "printer-is-accepting-jobs", "printer-alert", "printer-alert-description"}}},
         {"media status",
          [](UnilibHandle c, char** b, int32_t* l) { return getMediaStatus(c, b, l); },
-         {{"media-ready", "media-col-ready"}}},
+         {{"media-ready", "media-col-ready", "printer-input-tray"}}},
         {"ink", [](UnilibHandle c, char** b, int32_t* l) { return getInkSystemStatus(c, b, l); },
-         {{"printer-supply", "printer-supply-description", "marker-colors", "marker-high-levels",
-           "marker-levels", "marker-low-levels", "marker-names", "marker-types"}}},
+         {{"printer-supply", "marker-levels", "printer-supply-description", "marker-colors",
+           "marker-high-levels", "marker-low-levels", "marker-names", "marker-types",
+           "marker-message"}}},
         {"media information",
          [](UnilibHandle c, char** b, int32_t* l) { return getMediaInformation(c, 0, b, l); },
-         {{"media-col-database", "media-type-supported", "media-source-supported"}}},
+         {{"media-col-database", "media-supported", "media-size-supported",
+           "media-type-supported", "media-source-supported"}}},
         {"counter",
          [](UnilibHandle c, char** b, int32_t* l) { return getMediaInformationCounter(c, b, l); },
          {{"printer-config-change-time", "printer-config-change-date-time", "media-col-ready"}}},
@@ -142,7 +144,9 @@ TEST_F(IppExchange, EachCallAsksForItsAttributes) {
         {"wake", [](UnilibHandle c, char**, int32_t*) { return wakePrinter(c); },
          {{"printer-state"}}},
         {"prepare", [](UnilibHandle c, char**, int32_t*) { return prepareToPrint(c); },
-         {{"printer-state", "printer-is-accepting-jobs"}, {}}},
+         {{"printer-state", "printer-is-accepting-jobs", "printer-state-reasons",
+           "printer-state-message"},
+          {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,8 +303,9 @@ TEST_F(IppExchange, ProfileIsChosenByKeyAndModeAndFetchedFromThePrintersOwnHost)
     };
     const Case cases[] = {
         {"M001", "P1", "GET /p/M001-P1.icc HTTP/1.1\r\nHost: localhost:9000", 9000},
-        {"M001", "", "GET /M001.icc?v=2 HTTP/1.1\r\nHost: 127.0.0.1:80", 80},
-        {"M002", "P2", "GET /M002-P2.icc HTTP/1.1\r\nHost: LOCALHOST:9001", 9001},
+        // The Host field as libcups writes it: "localhost" for a loopback address.
+        {"M001", "", "GET /M001.icc?v=2 HTTP/1.1\r\nHost: localhost:80", 80},
+        {"M002", "P2", "GET /M002-P2.icc HTTP/1.1\r\nHost: localhost:9001", 9001},
         {"", "", "GET /p/M001-P1.icc HTTP/1.1\r\nHost: localhost:9000", 9000},
         {"M001", "P9", "", 0},
         {"m001", "p1", "", 0},
@@ -407,6 +412,48 @@ TEST_F(IppExchange, FolderCapabilityIsNotAnIppRequest) {
               UNILIB_NOT_SUPPORTED);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_TRUE(printer_.sent.empty());
+}
+
+TEST_F(IppExchange, AnswersWithoutTheirMainAttributesNameWhatIsMissing) {
+    answerWith(nullptr);
+    char* buffer = nullptr;
+    int32_t length = 0;
+    ASSERT_EQ(getMediaStatus(context_, &buffer, &length), UNILIB_OK);
+    deleteBuffer(&buffer);
+    EXPECT_STREQ(unilibMissingAttributes(), "media-ready, media-col-ready, printer-input-tray");
+    // One main attribute is enough; the others missing are then not noted.
+    answerWith([](ipp_t* answer) {
+        ippAddString(answer, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-ready", nullptr, "roll_a");
+    });
+    ASSERT_EQ(getMediaStatus(context_, &buffer, &length), UNILIB_OK);
+    deleteBuffer(&buffer);
+    EXPECT_STREQ(unilibMissingAttributes(), "");
+    EXPECT_STREQ(unilibFailureReason(), "");
+}
+
+TEST(IppContext, HostFieldWritesOtherAddressesInLowerCaseAndBrackets) {
+    // The callbacks are the test's own: nothing leaves the process.
+    for (const auto& [ip, host] : {std::pair{"ipp://[FD00::20]/ipp/print", "[fd00::20]:631"},
+                                   std::pair{"ipp://192.0.2.7:8631", "192.0.2.7:8631"},
+                                   std::pair{"ipp://[::1]:8631", "localhost:8631"}}) {
+        SCOPED_TRACE(ip);
+        Printer fake;
+        fake.respond = [](const Sent&, ipp_t* request) {
+            return ipptest::httpAnswer(200, ipptest::answer(IPP_STATUS_OK, requestIdOf(request)));
+        };
+        printer = &fake;
+        UnilibHandle context = nullptr;
+        ASSERT_EQ(createContext(ip, "m", "en-US", fakeConnect, fakeDisconnect, fakeSend,
+                                fakeReceive, &context),
+                  UNILIB_OK);
+        EXPECT_EQ(wakePrinter(context), UNILIB_OK);
+        ASSERT_EQ(fake.sent.size(), 1u);
+        EXPECT_NE(fake.sent[0].head.find("\r\nHost: " + std::string(host) + "\r\n"),
+                  std::string::npos)
+            << fake.sent[0].head;
+        releaseContext(&context);
+        printer = nullptr;
+    }
 }
 
 TEST(IppContext, RefusesAddressesItCannotUse) {
