@@ -1,8 +1,11 @@
+// One a*b* plot of a gamut: the hue-true plane, the profile's outline and the reference's.
 #include "ab_panel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace profilereport {
 
 namespace {
 
@@ -81,3 +84,5 @@ std::vector<LegendEntry> abLegend(bool withReference) {
         {"faded: outside this profile's gamut", {0.85, 0.85, 0.85}, Mark::Box, {0.5, 0.5, 0.5}});
     return entries;
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// One a*b* plot of a gamut: the hue-true plane, the profile's outline and the reference's.
 #pragma once
 
 #include <cairo.h>
@@ -7,6 +8,8 @@
 
 #include "hue_plane.h"
 #include "plot_frame.h"
+
+namespace profilereport {
 
 // One a*b* plot: the hue-true plane, full colour inside the profile's outline
 // and faded outside it, the profile's outline solid, the reference's dashed.
@@ -27,3 +30,5 @@ Axis abAxis(double range, const std::string& title);
 
 // The legend entries of the two outlines.
 std::vector<LegendEntry> abLegend(bool withReference);
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// The histogram of colour differences, prediction and round trip side by side.
 #include "accuracy_histogram_figure.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 
 #include "plot_frame.h"
 #include "svg_canvas.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -87,3 +90,5 @@ bool drawAccuracyHistogram(const std::vector<double>& predicted, const DeltaESta
          {percentileLabel("round trip", roundTripStats.p95), kRoundTrip, Mark::Dashed, kWhite}});
     return canvas.finish(svg);
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// Section 2 of the page: how closely the profile reproduces the measured chart.
 #include "accuracy_section.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include "html_text.h"
 #include "number_text.h"
 #include "page_elements.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -128,3 +131,5 @@ std::string accuracySection(const ReportData& d, const SrgbPreview& preview) {
     html += worstTable(d, preview);
     return html + "</section>\n";
 }
+
+}  // namespace profilereport

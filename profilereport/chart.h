@@ -1,8 +1,11 @@
+// A measured chart as the report holds it: patches with device values and XYZ.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
+
+namespace profilereport {
 
 enum class DeviceSpace { Cmyk, Rgb };
 
@@ -26,3 +29,5 @@ struct Chart {
 inline int deviceChannels(DeviceSpace space) {
     return space == DeviceSpace::Cmyk ? 4 : 3;
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// Reading a CGATS measurement file with lcms2's IT8 reader into a Chart.
 #include "chart_reader.h"
 
 #include <lcms2.h>
@@ -13,6 +14,8 @@
 #include "lcms_session.h"
 #include "spectral_xyz.h"
 #include "text_utf8.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -227,3 +230,5 @@ bool readChartText(LcmsSession& session, std::string text, const std::string& pa
     }
     return true;
 }
+
+}  // namespace profilereport

@@ -1,4 +1,7 @@
+// profilereport's command line: the options, their values and the usage text.
 #include "command_line.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -87,3 +90,5 @@ std::string usageText() {
            "  -o REPORT.html        the page to write; replaced only once it is complete\n"
            "Exit status: 0 report written, 1 input refused or report not written, 2 usage.\n";
 }
+
+}  // namespace profilereport

@@ -1,7 +1,10 @@
+// profilereport's command line: the options, their values and the usage text.
 #pragma once
 
 #include <string>
 #include <vector>
+
+namespace profilereport {
 
 struct CommandLine {
     std::string profilePath;
@@ -17,3 +20,5 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
 
 // The usage text, ending in a line feed.
 std::string usageText();
+
+}  // namespace profilereport

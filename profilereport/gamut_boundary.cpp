@@ -1,3 +1,4 @@
+// The gamut of a profile as the largest chroma per L* and hue, and its volume.
 #include "gamut_boundary.h"
 
 #include <lcms2.h>
@@ -6,6 +7,8 @@
 #include <numbers>
 
 #include "profile_transforms.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -171,3 +174,5 @@ bool computeGamutBoundary(const OutputProfile& profile, GamutBoundary& boundary,
     }
     return true;
 }
+
+}  // namespace profilereport

@@ -1,9 +1,12 @@
+// The gamut of a profile as the largest chroma per L* and hue, and its volume.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "output_profile.h"
+
+namespace profilereport {
 
 // The gamut of a profile as the reach of its colorimetric tables. Along every
 // ray from the neutral axis at constant L* and hue, the boundary is the
@@ -40,3 +43,5 @@ struct GamutBoundary {
 // False with `error` set when lcms2 cannot build the round trip.
 bool computeGamutBoundary(const OutputProfile& profile, GamutBoundary& boundary,
                           std::string& error);
+
+}  // namespace profilereport

@@ -1,8 +1,11 @@
+// Section 3 of the page: the gamut, its volume and the reference's.
 #include "gamut_section.h"
 
 #include "html_text.h"
 #include "number_text.h"
 #include "page_elements.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -55,3 +58,5 @@ std::string gamutSection(const ReportData& d) {
                         "Nine a*b* slices of the gamut at L* 10, 20, ... 90");
     return html + "</section>\n";
 }
+
+}  // namespace profilereport

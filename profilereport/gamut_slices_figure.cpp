@@ -1,7 +1,10 @@
+// The figure of nine a*b* gamut slices at L* 10 to 90.
 #include "gamut_slices_figure.h"
 
 #include "ab_panel.h"
 #include "svg_canvas.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -52,3 +55,5 @@ bool drawGamutSlices(const GamutBoundary& profile, const GamutBoundary* referenc
     drawLegend(cr, kMarginLeft, height - 22.0, abLegend(reference != nullptr));
     return canvas.finish(svg);
 }
+
+}  // namespace profilereport

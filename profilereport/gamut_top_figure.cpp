@@ -1,3 +1,4 @@
+// The figure of the whole gamut seen from above.
 #include "gamut_top_figure.h"
 
 #include <cmath>
@@ -5,6 +6,8 @@
 
 #include "ab_panel.h"
 #include "svg_canvas.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -40,3 +43,5 @@ bool drawGamutTopView(const GamutBoundary& profile, const GamutBoundary* referen
     drawLegend(cr, kMarginLeft, canvas.height() - 22.0, abLegend(reference != nullptr));
     return canvas.finish(svg);
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// The page's first lines: accuracy, gamut, ink and black in plain words.
 #include "glance_section.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include "html_text.h"
 #include "number_text.h"
 #include "page_elements.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -78,3 +81,5 @@ std::string glanceSection(const ReportData& d) {
     return "<section id=\"glance\">\n<h2>At a glance</h2>\n<table class=\"facts glance\">\n" +
            rows + "</table>\n</section>\n";
 }
+
+}  // namespace profilereport

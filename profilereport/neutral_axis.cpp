@@ -1,6 +1,9 @@
+// The inks a CMYK profile's B2A tables put down along the grey axis.
 #include "neutral_axis.h"
 
 #include "profile_transforms.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -39,3 +42,5 @@ bool inkFor(const OutputProfile& profile, double lightness, double a, double b, 
     cmsDoTransform(toDevice.get(), &lab, ink.data(), 1);
     return true;
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// The inks a CMYK profile's B2A tables put down along the grey axis.
 #pragma once
 
 #include <array>
@@ -5,6 +6,8 @@
 #include <vector>
 
 #include "output_profile.h"
+
+namespace profilereport {
 
 using InkAmounts = std::array<double, 4>;  // C, M, Y, K in percent
 
@@ -26,3 +29,5 @@ bool computeNeutralAxis(const OutputProfile& profile, NeutralAxis& axis, std::st
 
 // The inks B2A1 gives for one colour (relative L*a*b*).
 bool inkFor(const OutputProfile& profile, double lightness, double a, double b, InkAmounts& ink);
+
+}  // namespace profilereport

@@ -1,7 +1,10 @@
+// Numbers as the page shows them.
 #include "number_text.h"
 
 #include <cmath>
 #include <cstdio>
+
+namespace profilereport {
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -31,3 +34,5 @@ std::string exact(double value) {
     std::snprintf(text, sizeof text, "%.9g", value);
     return text;
 }
+
+}  // namespace profilereport

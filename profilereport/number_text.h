@@ -1,6 +1,9 @@
+// Numbers as the page shows them.
 #pragma once
 
 #include <string>
+
+namespace profilereport {
 
 // Numbers as the page shows them (C locale, '.' decimal point).
 std::string fixed(double value, int decimals);
@@ -8,3 +11,5 @@ std::string fixed(double value, int decimals);
 std::string grouped(double value);
 // Full precision for the page's data-value attributes.
 std::string exact(double value);
+
+}  // namespace profilereport

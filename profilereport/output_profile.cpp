@@ -1,9 +1,12 @@
+// Opening and checking the printer profile to be judged.
 #include "output_profile.h"
 
 #include <fstream>
 
 #include "lcms_session.h"
 #include "profiles/private_tags.h"
+
+namespace profilereport {
 
 bool openOutputProfile(LcmsSession& session, const std::string& path, const std::string& role,
                        OutputProfile& profile, std::string& error) {
@@ -37,3 +40,5 @@ bool openOutputProfile(LcmsSession& session, const std::string& path, const std:
     }
     return true;
 }
+
+}  // namespace profilereport

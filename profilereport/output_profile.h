@@ -1,8 +1,11 @@
+// Opening and checking the printer profile to be judged.
 #pragma once
 
 #include <string>
 
 #include "profiles/lcms_handles.h"
+
+namespace profilereport {
 
 class LcmsSession;
 
@@ -27,3 +30,5 @@ struct OutputProfile {
 // reason.
 bool openOutputProfile(LcmsSession& session, const std::string& path, const std::string& role,
                        OutputProfile& profile, std::string& error);
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// Small pieces of markup the page's sections share.
 #include "page_elements.h"
 
 #include <cstdlib>
@@ -6,6 +7,8 @@
 #include "html_text.h"
 #include "number_text.h"
 #include "text_utf8.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -56,3 +59,5 @@ std::string row(const std::string& label, const std::string& value) {
     return "<tr><th>" + escapeHtml(cleanUtf8(label)) + "</th><td>" + escapeHtml(cleanUtf8(value)) +
            "</td></tr>\n";
 }
+
+}  // namespace profilereport

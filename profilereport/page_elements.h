@@ -1,8 +1,11 @@
+// Small pieces of markup the page's sections share.
 #pragma once
 
 #include <lcms2.h>
 
 #include <string>
+
+namespace profilereport {
 
 // Small pieces of markup the sections share. Every text argument is plain
 // text and is escaped here; nothing here takes markup from outside.
@@ -27,3 +30,5 @@ std::string profileLabel(const std::string& path, const std::string& description
 
 // <tr><th>label</th><td>value</td></tr> with both escaped.
 std::string row(const std::string& label, const std::string& value);
+
+}  // namespace profilereport

@@ -1,8 +1,11 @@
+// Every chart patch through the profile: prediction and round trip against the measurement.
 #include "patch_accuracy.h"
 
 #include <array>
 
 #include "profile_transforms.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -73,3 +76,5 @@ bool evaluateAccuracy(const OutputProfile& profile, const Chart& chart,
     result.roundTrip = summariseDeltaE(std::move(roundTripDeltaE));
     return true;
 }
+
+}  // namespace profilereport

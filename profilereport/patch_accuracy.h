@@ -1,3 +1,4 @@
+// Every chart patch through the profile: prediction and round trip against the measurement.
 #pragma once
 
 #include <lcms2.h>
@@ -9,6 +10,8 @@
 #include "delta_e_stats.h"
 #include "output_profile.h"
 #include "relative_lab.h"
+
+namespace profilereport {
 
 struct PatchAccuracy {
     cmsCIELab measured{};          // relative to the paper
@@ -29,3 +32,5 @@ struct AccuracyResult {
 // RGB printer, or the other way round) or lcms2 refuses the tables.
 bool evaluateAccuracy(const OutputProfile& profile, const Chart& chart,
                       const RelativeColours& colours, AccuracyResult& result, std::string& error);
+
+}  // namespace profilereport

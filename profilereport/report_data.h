@@ -1,3 +1,4 @@
+// Everything the page shows, gathered before any of it is written.
 #pragma once
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "output_profile.h"
 #include "patch_accuracy.h"
 #include "relative_lab.h"
+
+namespace profilereport {
 
 // Everything the page shows, computed before any of it is written.
 struct ReportData {
@@ -50,3 +53,5 @@ inline double inkLimitPercent(const IccSummary& summary) {
                ? summary.separationParams.inkLimit * 100.0
                : 0.0;
 }
+
+}  // namespace profilereport

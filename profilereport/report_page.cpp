@@ -1,3 +1,4 @@
+// The whole page: head, styles and the sections in order.
 #include "report_page.h"
 
 #include "accuracy_section.h"
@@ -7,6 +8,8 @@
 #include "page_elements.h"
 #include "separation_section.h"
 #include "summary_section.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -74,3 +77,5 @@ std::string buildReportPage(const ReportData& d, const SrgbPreview& preview) {
         "from the profile's own tables.</p>\n</body>\n</html>\n";
     return html;
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// One run of profilereport, from the command line to the written page.
 #include "report_program.h"
 
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include "report_data.h"
 #include "report_page.h"
 #include "separation_figure.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -160,3 +163,5 @@ int runProfileReport(const std::vector<std::string>& arguments, std::ostream& ou
     out << "report: " << cl.outputPath << "\n";
     return kWritten;
 }
+
+}  // namespace profilereport

@@ -1,8 +1,11 @@
+// Section 4 of the page: how a CMYK profile lays ink down the grey axis.
 #include "separation_section.h"
 
 #include "html_text.h"
 #include "number_text.h"
 #include "page_elements.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -94,3 +97,5 @@ std::string separationSection(const ReportData& d) {
     }
     return html + "</section>\n";
 }
+
+}  // namespace profilereport

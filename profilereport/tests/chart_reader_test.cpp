@@ -9,6 +9,8 @@
 #include "relative_lab.h"
 #include "temp_folder.h"
 
+using namespace profilereport;
+
 namespace {
 
 std::string sourceFile(const std::string& relative) {

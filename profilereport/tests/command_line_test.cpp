@@ -5,6 +5,8 @@
 
 #include "command_line.h"
 
+using namespace profilereport;
+
 TEST(CommandLine, AcceptsTheDocumentedForms) {
     const struct {
         std::vector<std::string> args;

@@ -8,6 +8,8 @@
 #include "lcms_session.h"
 #include "output_profile.h"
 
+using namespace profilereport;
+
 TEST(GamutBoundary, VolumeOfAKnownShape) {
     // A cylinder of chroma 50 from L* 0 to 100: its 360-gon slices have the
     // area 360 * 1/2 * 50^2 * sin(1 degree).

@@ -7,6 +7,8 @@
 #include "number_text.h"
 #include "text_utf8.h"
 
+using namespace profilereport;
+
 TEST(HtmlText, MarkupFromOutsideBecomesText) {
     EXPECT_EQ(escapeHtml("<script>alert('x')</script> & \"y\""),
               "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;y&quot;");
