@@ -1,7 +1,9 @@
 // One run of profilereport, from the command line to the written page.
 #include "report_program.h"
 
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 
 #include "accuracy_histogram_figure.h"
@@ -117,10 +119,7 @@ void drawFigures(ReportData& d, const SrgbPreview& preview) {
     }
 }
 
-}  // namespace
-
-int runProfileReport(const std::vector<std::string>& arguments, std::ostream& out,
-                     std::ostream& err) {
+int runReport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() == 1 && arguments[0] == "--help") {
         out << usageText();
         return kWritten;
@@ -156,12 +155,30 @@ int runProfileReport(const std::vector<std::string>& arguments, std::ostream& ou
         return kRefused;
     }
     drawFigures(data, preview);
-    if (const auto written = files::writeFileAtomically(cl.outputPath, buildReportPage(data, preview)); !written) {
+    if (const files::WriteResult written =
+            files::writeFileAtomically(cl.outputPath, buildReportPage(data, preview));
+        !written) {
         err << "profilereport: " << written.message << "\n";
         return kRefused;
     }
     out << "report: " << cl.outputPath << "\n";
     return kWritten;
+}
+
+}  // namespace
+
+int runProfileReport(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    // Inputs are read within limits, so memory runs out only on a machine
+    // far smaller than any that prints; even then the answer is a message.
+    try {
+        return runReport(arguments, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "profilereport: out of memory\n";
+    } catch (const std::exception& e) {
+        err << "profilereport: " << e.what() << "\n";
+    }
+    return kRefused;
 }
 
 }  // namespace profilereport
