@@ -11,6 +11,8 @@ struct CommandLine {
     std::string measurementsPath;  // empty: no accuracy section
     std::string referencePath;     // empty: no reference outlines
     std::string outputPath;
+    std::string jsonPath;    // empty: no summary file
+    std::string tolerances;  // empty: the default set
 };
 
 // Reads the arguments after the program name. False with `error` set when

@@ -1,4 +1,4 @@
-// Section 3 of the page: the gamut, its volume and the reference's.
+// Section 3 of the page: the gamut, its volume, and how much of it the reference shares.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The page's first lines: accuracy, gamut, ink and black in plain words.
+// The page's first lines: the verdict, warnings, and accuracy, gamut, ink and black in a few words.
 #pragma once
 
 #include <string>
@@ -7,11 +7,10 @@
 
 namespace profilereport {
 
-// The few lines an operator reads first: accuracy, gamut, ink, each with a
-// plain-words reading; the sections below give the detail.
+// The few lines an operator reads first: the verdict of the tolerance set
+// (from its worst criterion), what may make it meaningless (a chart of
+// another paper, solids that contradict the profile), and accuracy, gamut,
+// ink and black in a line each; the sections below give the detail.
 std::string glanceSection(const ReportData& data);
-
-// A rough reading of a mean CIEDE2000 difference.
-std::string deltaEReading(double mean);
 
 }  // namespace profilereport

@@ -27,6 +27,11 @@ struct AccuracyResult {
     DeltaEStats roundTrip;
 };
 
+// The indices of the `count` patches farthest off, worst first: by the A2B1
+// prediction, or by the round trip.
+std::vector<std::size_t> worstPatches(const AccuracyResult& result, bool byRoundTrip,
+                                      std::size_t count);
+
 // Compares the profile with every patch of the chart. False with `error` set
 // when the chart's device values do not fit the profile (a CMYK chart for an
 // RGB printer, or the other way round) or lcms2 refuses the tables.

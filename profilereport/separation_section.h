@@ -1,4 +1,4 @@
-// Section 4 of the page: how a CMYK profile lays ink down the grey axis.
+// Section 4 of the page: how a CMYK profile lays ink down the grey axis, and its ink limit.
 #pragma once
 
 #include <string>
