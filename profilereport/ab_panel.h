@@ -28,7 +28,7 @@ void drawAbPanel(cairo_t* cr, const PlotFrame& frame, cairo_surface_t* plane,
 // Axis for a* or b* over [-range, range].
 Axis abAxis(double range, const std::string& title);
 
-// The legend entries of the two outlines.
-std::vector<LegendEntry> abLegend(bool withReference);
+// The legend of the outlines and areas, in two rows ending at `bottom`.
+void drawAbLegend(cairo_t* cr, double x, double bottom, bool withReference);
 
 }  // namespace profilereport

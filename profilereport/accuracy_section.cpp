@@ -20,12 +20,17 @@ std::string statsRow(const char* label, const char* key, const DeltaEStats& s) {
 }
 
 std::string deviceText(const ChartPatch& p, DeviceSpace space) {
-    if (space == DeviceSpace::Cmyk) {
-        return "C " + fixed(p.device[0] * 100.0, 0) + " M " + fixed(p.device[1] * 100.0, 0) +
-               " Y " + fixed(p.device[2] * 100.0, 0) + " K " + fixed(p.device[3] * 100.0, 0);
+    const double scale = space == DeviceSpace::Cmyk ? 100.0 : 255.0;
+    std::string text;
+    for (int k = 0; k < deviceChannels(space); ++k) {
+        text += (k == 0 ? "" : "\u2002") + fixed(p.device[k] * scale, 0);
     }
-    return "R " + fixed(p.device[0] * 255.0, 0) + " G " + fixed(p.device[1] * 255.0, 0) + " B " +
-           fixed(p.device[2] * 255.0, 0);
+    return text;
+}
+
+// L*, a* and b* in one narrow cell; the column head names them.
+std::string compactLab(const cmsCIELab& lab) {
+    return fixed(lab.L, 1) + "\u2002" + fixed(lab.a, 1) + "\u2002" + fixed(lab.b, 1);
 }
 
 std::string swatch(const SrgbPreview& preview, const cmsCIELab& lab, const char* title) {
@@ -159,17 +164,17 @@ std::string solidsTable(const ReportData& d, const SrgbPreview& preview) {
         return {};
     }
     std::string rows =
-        "<thead><tr><th>solid</th><th>patches</th><th>measured</th><th>profile predicts</th>"
-        "<th>\u0394E00</th><th>measured | predicted</th></tr></thead>\n";
+        "<thead><tr><th>solid</th><th>patches</th><th>measured<br />L* a* b*</th><th>profile "
+        "predicts<br />L* a* b*</th><th>\u0394E00</th><th></th></tr></thead>\n";
     for (const SolidCheck& s : d.agreement.solids) {
         std::string note;
         if (s.measuresLike >= 0) {
             note = " (measures like the " + std::string(inkName(s.measuresLike)) + " solid)";
         }
         rows += "<tr><th>" + std::string(inkName(s.ink)) + escapeHtml(note) +
-                "</th><td class=\"num\">" + std::to_string(s.patches) + "</td><td>" +
-                labText(s.measured) + "</td><td>" + labText(s.predicted) + "</td>" +
-                statCell(std::string("solid-") + inkName(s.ink), s.deltaE00, 2) +
+                "</th><td class=\"num\">" + std::to_string(s.patches) + "</td><td class=\"nums\">" +
+                compactLab(s.measured) + "</td><td class=\"nums\">" + compactLab(s.predicted) +
+                "</td>" + statCell(std::string("solid-") + inkName(s.ink), s.deltaE00, 2) +
                 "<td class=\"pair\">" + swatch(preview, s.measured, "measured") +
                 swatch(preview, s.predicted, "predicted") + "</td></tr>\n";
     }
@@ -182,12 +187,11 @@ std::string solidsTable(const ReportData& d, const SrgbPreview& preview) {
 
 std::string worstTable(const ReportData& d, const SrgbPreview& preview, bool byRoundTrip) {
     const char* key = byRoundTrip ? "worst-roundtrip-" : "worst-forward-";
-    std::string html = std::string("<thead><tr><th>#</th><th>patch</th><th>device values") +
-                       (d.chart.space == DeviceSpace::Rgb ? " (RGB 0\u2013255)" : " (%)") +
-                       "</th><th>measured</th><th>" +
-                       (byRoundTrip ? "after the round trip" : "profile predicts") +
-                       "</th><th>\u0394E00</th><th>measured | " +
-                       (byRoundTrip ? "round trip" : "predicted") + "</th></tr></thead>\n";
+    std::string html = std::string("<thead><tr><th>#</th><th>patch</th><th>") +
+                       (d.chart.space == DeviceSpace::Rgb ? "R G B" : "C M Y K %") +
+                       "</th><th>measured<br />L* a* b*</th><th>" +
+                       (byRoundTrip ? "round trip" : "predicted") +
+                       "<br />L* a* b*</th><th>\u0394E00</th><th></th></tr></thead>\n";
     std::size_t rank = 0;
     for (const std::size_t i : worstPatches(d.accuracy, byRoundTrip, kWorstShown)) {
         const ChartPatch& chartPatch = d.chart.patches[i];
@@ -199,8 +203,9 @@ std::string worstTable(const ReportData& d, const SrgbPreview& preview, bool byR
         }
         ++rank;
         html += "<tr><td class=\"num\">" + std::to_string(rank) + "</td><td>" + escapeHtml(name) +
-                "</td><td>" + deviceText(chartPatch, d.chart.space) + "</td><td>" +
-                labText(p.measured) + "</td><td>" + labText(result) + "</td>" +
+                "</td><td class=\"nums\">" + deviceText(chartPatch, d.chart.space) +
+                "</td><td class=\"nums\">" + compactLab(p.measured) + "</td><td class=\"nums\">" +
+                compactLab(result) + "</td>" +
                 statCell(key + std::to_string(rank),
                          byRoundTrip ? p.roundTripDeltaE : p.predictedDeltaE, 2) +
                 "<td class=\"pair\">" + swatch(preview, p.measured, "measured") +

@@ -1,5 +1,4 @@
-// Whether a chart belongs to the profile: its paper against the media white, its solids against the
-// profile.
+// Whether a chart belongs to the profile: its paper and solids against the profile's.
 #include "chart_agreement.h"
 
 #include <array>

@@ -1,5 +1,4 @@
-// Parts of a colour difference that tolerances name: CIEDE2000 without its lightness term, and
-// CIELAB hue.
+// The parts of colour differences that tolerances name: ΔCh (CIEDE2000) and ΔH*ab.
 #pragma once
 
 #include <lcms2.h>

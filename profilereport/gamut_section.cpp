@@ -27,7 +27,7 @@ std::string limitSentence(const InkLimit& limit, PrinterKind kind) {
     if (limit.percent <= 0.0) {
         return "every device value (no ink limit is known)";
     }
-    return "device values of at most " + escapeHtml(inkLimitWords(limit)) + " total ink";
+    return "device values within the ink limit of " + escapeHtml(inkLimitWords(limit));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ bool drawGamutTopView(const GamutBoundary& profile, const GamutBoundary* referen
         });
     drawAbPanel(cr, frame, plane.get(), {&top, reference != nullptr ? &referenceTop : nullptr},
                 "Gamut seen from above (largest chroma at any L*)");
-    drawLegend(cr, kMarginLeft, canvas.height() - 22.0, abLegend(reference != nullptr));
+    drawAbLegend(cr, kMarginLeft, canvas.height() - 14.0, reference != nullptr);
     return canvas.finish(svg);
 }
 

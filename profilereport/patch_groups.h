@@ -1,5 +1,4 @@
-// Sorting chart patches into groups an operator judges separately: paper, solids, overprints,
-// greys, darks.
+// Chart patches sorted into paper, solids, overprints, near-neutrals, darks and the rest.
 #pragma once
 
 #include <lcms2.h>

@@ -33,9 +33,13 @@ table.facts th { text-align: left; font-weight: normal; color: #555; padding: 3p
 table.facts td { padding: 3px 0; }
 table.grid th, table.grid td { border: 1px solid #ccc; padding: 4px 8px; }
 table.grid th { background: #f0f3f8; font-weight: 600; }
+table.grid tr > th:first-child { text-align: left; }
+td.nums { white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
 table.stats td.num { font-size: 16px; }
 table.worst td, table.criteria td { font-size: 13px; }
+table.grid.worst th, table.grid.worst td { padding: 3px 4px; font-size: 12px; }
+table.worst span.swatch { width: 18px; height: 18px; }
 td.pass, strong.pass { color: #17661b; font-weight: 600; }
 td.fail, strong.fail { color: #b00000; font-weight: 600; }
 td.pair { padding: 2px 6px; white-space: nowrap; }
@@ -43,7 +47,7 @@ span.swatch { display: inline-block; width: 30px; height: 22px; vertical-align: 
               border: 1px solid #999; }
 span.swatch + span.swatch { border-left: none; }
 div.side-by-side { display: flex; flex-wrap: wrap; gap: 0 24px; }
-div.side-by-side > div { flex: 1 1 440px; min-width: 0; }
+div.side-by-side > div { flex: 1 1 400px; min-width: 0; }
 img.figure { display: block; max-width: 100%; height: auto; margin: 12px 0; }
 p.missing { color: #a00; }
 p.warning { background: #fff4e0; border-left: 4px solid #e09000; padding: 6px 10px; }

@@ -1,21 +1,14 @@
-// The warnings at the top of the page: a chart that may not belong to the profile, a stored limit
-// its tables ignore.
+// The warnings at the top of the page: a chart of another paper, solids, an ignored limit.
 #include "report_warnings.h"
 
-#include <cstdio>
+#include "number_text.h"
 
 namespace profilereport {
 
 namespace {
 
-std::string fixedText(double value, int decimals) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string lab(const cmsCIELab& c) {
-    return "L* " + fixedText(c.L, 1) + " a* " + fixedText(c.a, 1) + " b* " + fixedText(c.b, 1);
+    return "L* " + fixed(c.L, 1) + " a* " + fixed(c.a, 1) + " b* " + fixed(c.b, 1);
 }
 
 // The column letter of an ink as the chart names it.
@@ -40,8 +33,8 @@ void chartWarnings(const ReportData& d, std::vector<std::string>& warnings) {
     if (paper.compared && paper.deltaE00 > limit) {
         warnings.push_back("The chart's paper (" + lab(paper.chartPaper) +
                            ") differs from the profile's media white (" + lab(paper.profileWhite) +
-                           ") by \u0394E00 " + fixedText(paper.deltaE00, 1) + ", more than the " +
-                           fixedText(limit, 1) +
+                           ") by \u0394E00 " + fixed(paper.deltaE00, 1) + ", more than the " +
+                           fixed(limit, 1) +
                            " allowed: the chart was probably measured on another paper or "
                            "printer, and the comparison below sets unlike things side by side.");
     }
@@ -52,12 +45,14 @@ void chartWarnings(const ReportData& d, std::vector<std::string>& warnings) {
         }
         std::string text = "The chart's " + std::string(inkName(s.ink)) + " solid measures " +
                            lab(s.measured) + " where the profile predicts " + lab(s.predicted) +
-                           " (\u0394E00 " + fixedText(s.deltaE00, 1) + ")";
+                           " (\u0394E00 " + fixed(s.deltaE00, 1) + ")";
         if (s.measuresLike >= 0) {
             text += ": it measures like the profile's " + std::string(inkName(s.measuresLike)) +
                     " solid";
             for (const SolidCheck& other : solids) {
-                if (other.ink == s.measuresLike && other.measuresLike == s.ink) {
+                // A pair that measure like each other is said once.
+                if (other.ink == s.measuresLike && other.measuresLike == s.ink &&
+                    s.ink < other.ink) {
                     text += ". The chart's " + std::string(column(d.chart.space, s.ink)) + " and " +
                             column(d.chart.space, other.ink) + " columns look swapped";
                 }
@@ -77,9 +72,9 @@ std::vector<std::string> reportWarnings(const ReportData& d) {
     const InkLimit& ink = d.inkLimit;
     if (d.hasSeparation && ink.stored >= 0.0 && !ink.storedFollowed) {
         warnings.push_back("The profile's 'opz0' tag stores an ink limit of " +
-                           fixedText(ink.stored, 0) +
+                           fixed(ink.stored, 0) +
                            " %, but its tables do not follow it: their nodes ask for up to " +
-                           fixedText(ink.tablesMax, 0) + " %.");
+                           fixed(ink.tablesMax, 0) + " %.");
     }
     return warnings;
 }

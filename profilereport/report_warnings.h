@@ -1,5 +1,4 @@
-// The warnings at the top of the page: a chart that may not belong to the profile, a stored limit
-// its tables ignore.
+// The warnings at the top of the page: a chart of another paper, solids, an ignored limit.
 #pragma once
 
 #include <string>
