@@ -42,7 +42,7 @@ TEST(IccStructure, NamesAProfileCutShortOrWithATagBeyondItsEnd) {
         {profileBytes(400, 400, 144, 300),
          "it is damaged: its tag 'A2B1' (bytes 144 to 444) lies beyond the end of the file (400 "
          "bytes)"},
-        {profileBytes(400, 100, 144, 256).substr(0, 100).replace(36, 4, "acsp"),
+        {profileBytes(400, 400, 144, 256).substr(0, 100),
          "it is cut short: 100 bytes, less than an ICC header and tag count"},
     };
     for (const auto& c : cases) {
