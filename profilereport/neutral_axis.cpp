@@ -2,7 +2,6 @@
 #include "neutral_axis.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "profile_transforms.h"
 
@@ -10,40 +9,41 @@ namespace profilereport {
 
 namespace {
 
-// The first four bytes of a tag name its type.
-cmsTagTypeSignature tagType(cmsHPROFILE profile, cmsTagSignature tag) {
-    unsigned char head[4] = {0, 0, 0, 0};
-    if (cmsReadRawTag(profile, tag, head, sizeof head) < sizeof head) {
-        return static_cast<cmsTagTypeSignature>(0);
+// lcms2 compensates the black point on its own when it prints perceptually
+// through a version 4 profile. While this lives the profile is marked
+// version 2, so that a transform built meanwhile takes B2A0 as it is; the
+// tables themselves are read the same for either version.
+class VersionTwoForAMoment {
+  public:
+    explicit VersionTwoForAMoment(cmsHPROFILE profile)
+        : profile_(profile), version_(cmsGetEncodedICCversion(profile)) {
+        cmsSetEncodedICCversion(profile_, 0x02400000);
     }
-    return static_cast<cmsTagTypeSignature>((cmsUInt32Number{head[0]} << 24) |
-                                            (cmsUInt32Number{head[1]} << 16) |
-                                            (cmsUInt32Number{head[2]} << 8) | head[3]);
-}
+    ~VersionTwoForAMoment() { cmsSetEncodedICCversion(profile_, version_); }
+    VersionTwoForAMoment(const VersionTwoForAMoment&) = delete;
+    VersionTwoForAMoment& operator=(const VersionTwoForAMoment&) = delete;
 
-// The greys through the table of `tag` itself. Its input is L*a*b* in the
-// tag type's own encoding: lut16 tables keep the version 2 encoding (L* 100
-// at 0xFF00, a* 0 at 0x8000), the others the version 4 one (L* 100 at 1.0,
-// a* 0 at 128/255).
-bool sweepTable(const OutputProfile& profile, cmsTagSignature tag, std::vector<InkAmounts>& inks) {
-    cmsHPROFILE p = profile.handle.get();
-    const auto* table = static_cast<const cmsPipeline*>(cmsReadTag(p, tag));
-    if (table == nullptr || cmsPipelineInputChannels(table) != 3 ||
-        cmsPipelineOutputChannels(table) != 4) {
+  private:
+    cmsHPROFILE profile_;
+    cmsUInt32Number version_;
+};
+
+bool sweep(const OutputProfile& profile, cmsUInt32Number intent, std::vector<InkAmounts>& inks) {
+    TransformHandle toDevice;
+    {
+        const VersionTwoForAMoment unmarked(profile.handle.get());
+        toDevice = makeLabToDevice(profile, intent);
+    }
+    if (!toDevice) {
         return false;
     }
-    const bool version2 = tagType(p, tag) == cmsSigLut16Type;
-    const float lightnessScale = version2 ? 65280.0f / 65535.0f / 100.0f : 1.0f / 100.0f;
-    const float neutral = version2 ? 32768.0f / 65535.0f : 128.0f / 255.0f;
-    inks.resize(NeutralAxis::kSteps);
+    std::vector<cmsCIELab> greys(NeutralAxis::kSteps);
     for (int l = 0; l < NeutralAxis::kSteps; ++l) {
-        const float in[3] = {static_cast<float>(l) * lightnessScale, neutral, neutral};
-        float out[4];
-        cmsPipelineEvalFloat(in, out, table);
-        for (int k = 0; k < 4; ++k) {
-            inks[l][k] = 100.0 * std::clamp(static_cast<double>(out[k]), 0.0, 1.0);
-        }
+        greys[l] = {static_cast<double>(l), 0.0, 0.0};
     }
+    inks.resize(NeutralAxis::kSteps);
+    static_assert(sizeof(InkAmounts) == 4 * sizeof(double));
+    cmsDoTransform(toDevice.get(), greys.data(), inks.data(), NeutralAxis::kSteps);
     return true;
 }
 
@@ -51,14 +51,12 @@ bool sweepTable(const OutputProfile& profile, cmsTagSignature tag, std::vector<I
 
 bool computeNeutralAxis(const OutputProfile& profile, NeutralAxis& axis, std::string& error) {
     axis = NeutralAxis{};
-    if (!sweepTable(profile, cmsSigBToA1Tag, axis.colorimetric)) {
-        error = "lcms2 cannot evaluate the B2A1 table of " + profile.path;
+    // lcms2 prints perceptual colours through B2A1 when B2A0 is missing.
+    axis.perceptualFromB2A1 = !cmsIsTag(profile.handle.get(), cmsSigBToA0Tag);
+    if (!sweep(profile, INTENT_RELATIVE_COLORIMETRIC, axis.colorimetric) ||
+        !sweep(profile, INTENT_PERCEPTUAL, axis.perceptual)) {
+        error = "lcms2 cannot evaluate the B2A1 and B2A0 tables of " + profile.path;
         return false;
-    }
-    if (!sweepTable(profile, cmsSigBToA0Tag, axis.perceptual)) {
-        // lcms2 prints perceptual colours through B2A1 when B2A0 is missing.
-        axis.perceptual = axis.colorimetric;
-        axis.perceptualFromB2A1 = true;
     }
     return true;
 }

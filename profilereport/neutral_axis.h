@@ -12,11 +12,10 @@ namespace profilereport {
 using InkAmounts = std::array<double, 4>;  // C, M, Y, K in percent
 
 // How a CMYK profile lays ink down the grey axis: L* 0, 1, ... 100 at
-// a* = b* = 0 through B2A1 (colorimetric) and B2A0 (perceptual), read from
-// the tables as they are. lcms2's perceptual transform of a version 4
-// profile adds black-point compensation of its own, which would show less
-// ink in the shadows than the table holds; the tables are evaluated here
-// directly instead.
+// a* = b* = 0 through B2A1 (colorimetric) and B2A0 (perceptual), as the
+// tables hold them. lcms2's perceptual transform of a version 4 profile adds
+// black-point compensation of its own, which would show less ink in the
+// shadows than the table holds; that is left out here.
 struct NeutralAxis {
     static constexpr int kSteps = 101;
     std::vector<InkAmounts> colorimetric;  // index = L*
