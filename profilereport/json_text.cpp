@@ -1,9 +1,10 @@
 // JSON values as text, for the machine-readable summary.
 #include "json_text.h"
 
+#include "number_text.h"
+
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace profilereport::json {
 
@@ -40,17 +41,7 @@ std::string string(std::string_view text) {
 }
 
 std::string number(double value) {
-    if (!std::isfinite(value)) {
-        return null();
-    }
-    char text[40];
-    for (int digits = 6; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    return text;
+    return std::isfinite(value) ? exact(value) : null();
 }
 
 std::string boolean(bool value) {

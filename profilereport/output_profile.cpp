@@ -11,11 +11,15 @@ namespace profilereport {
 bool openOutputProfile(LcmsSession& session, const std::string& path, const std::string& role,
                        OutputProfile& profile, std::string& error) {
     profile = OutputProfile{};
-    profile.path = path;
     std::string bytes;
-    if (!readInputFile(path, "the " + role, kProfileByteLimit, bytes, error)) {
-        return false;
-    }
+    return readInputFile(path, "the " + role, kProfileByteLimit, bytes, error) &&
+           openOutputProfileBytes(session, bytes, path, role, profile, error);
+}
+
+bool openOutputProfileBytes(LcmsSession& session, const std::string& bytes, const std::string& path,
+                            const std::string& role, OutputProfile& profile, std::string& error) {
+    profile = OutputProfile{};
+    profile.path = path;
     const std::string damage = damageOf(bytes);
     session.takeLastError();
     profile.handle.reset(cmsOpenProfileFromMemTHR(session.context(), bytes.data(),

@@ -31,4 +31,8 @@ struct OutputProfile {
 bool openOutputProfile(LcmsSession& session, const std::string& path, const std::string& role,
                        OutputProfile& profile, std::string& error);
 
+// The same for the bytes of a profile read already; `path` names it.
+bool openOutputProfileBytes(LcmsSession& session, const std::string& bytes, const std::string& path,
+                            const std::string& role, OutputProfile& profile, std::string& error);
+
 }  // namespace profilereport

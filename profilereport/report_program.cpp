@@ -194,6 +194,21 @@ void drawFigures(ReportData& d, const SrgbPreview& preview) {
     }
 }
 
+// The page, then the summary: each complete under its name or not there.
+bool writeOutputs(const CommandLine& cl, const ReportData& d, const SrgbPreview& preview,
+                  std::string& error) {
+    const files::WriteResult page =
+        files::writeFileAtomically(cl.outputPath, buildReportPage(d, preview));
+    if (page && !cl.jsonPath.empty()) {
+        const files::WriteResult summary =
+            files::writeFileAtomically(cl.jsonPath, buildJsonSummary(d));
+        error = summary.message;
+        return summary.ok;
+    }
+    error = page.message;
+    return page.ok;
+}
+
 int runReport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() == 1 && arguments[0] == "--help") {
         out << usageText();
@@ -230,19 +245,9 @@ int runReport(const std::vector<std::string>& arguments, std::ostream& out, std:
         return kRefused;
     }
     drawFigures(data, preview);
-    if (const files::WriteResult written =
-            files::writeFileAtomically(cl.outputPath, buildReportPage(data, preview));
-        !written) {
-        err << "profilereport: " << written.message << "\n";
+    if (!writeOutputs(cl, data, preview, error)) {
+        err << "profilereport: " << error << "\n";
         return kRefused;
-    }
-    if (!cl.jsonPath.empty()) {
-        if (const files::WriteResult written =
-                files::writeFileAtomically(cl.jsonPath, buildJsonSummary(data));
-            !written) {
-            err << "profilereport: " << written.message << "\n";
-            return kRefused;
-        }
     }
     out << "report: " << cl.outputPath << "\n";
     if (!cl.jsonPath.empty()) {

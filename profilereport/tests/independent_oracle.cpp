@@ -103,12 +103,13 @@ ExpectedAccuracy expectedAccuracy(const std::string& profilePath, const std::str
     return expected;
 }
 
-std::vector<std::array<double, 4>> expectedNeutralInks(const std::string& profilePath) {
-    cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+namespace {
+
+// C, M, Y, K in percent for L* 0 .. 100 at a* = b* = 0 through `intent`.
+std::vector<std::array<double, 4>> greyInks(cmsHPROFILE profile, cmsUInt32Number intent) {
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toDevice =
-        cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                           cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, intent,
+                                                cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
     std::vector<std::array<double, 4>> inks(101);
     for (int l = 0; l <= 100; ++l) {
         const cmsCIELab grey{static_cast<double>(l), 0.0, 0.0};
@@ -116,6 +117,14 @@ std::vector<std::array<double, 4>> expectedNeutralInks(const std::string& profil
     }
     cmsDeleteTransform(toDevice);
     cmsCloseProfile(lab);
+    return inks;
+}
+
+}  // namespace
+
+std::vector<std::array<double, 4>> expectedNeutralInks(const std::string& profilePath) {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+    const std::vector<std::array<double, 4>> inks = greyInks(profile, INTENT_RELATIVE_COLORIMETRIC);
     cmsCloseProfile(profile);
     return inks;
 }
@@ -126,17 +135,7 @@ std::vector<std::array<double, 4>> perceptualGreyInks(const std::string& profile
     if (!asLcmsPrints) {
         cmsSetProfileVersion(profile, 2.4);
     }
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toDevice =
-        cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL,
-                           cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-    std::vector<std::array<double, 4>> inks(101);
-    for (int l = 0; l <= 100; ++l) {
-        const cmsCIELab grey{static_cast<double>(l), 0.0, 0.0};
-        cmsDoTransform(toDevice, &grey, inks[l].data(), 1);
-    }
-    cmsDeleteTransform(toDevice);
-    cmsCloseProfile(lab);
+    const std::vector<std::array<double, 4>> inks = greyInks(profile, INTENT_PERCEPTUAL);
     cmsCloseProfile(profile);
     return inks;
 }
