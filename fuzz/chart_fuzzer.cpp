@@ -8,6 +8,8 @@
 #include "lcms_session.h"
 #include "relative_lab.h"
 
+using namespace profilereport;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     LcmsSession session;
     Chart chart;

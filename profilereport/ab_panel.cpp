@@ -1,16 +1,23 @@
+// One a*b* plot of a gamut: the hue-true plane, the profile's outline and the reference's.
 #include "ab_panel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
+namespace profilereport {
+
 namespace {
 
 constexpr Colour kBlack{0.0, 0.0, 0.0};
 constexpr Colour kWhite{1.0, 1.0, 1.0};
+constexpr Colour kBeyond{0.85, 0.05, 0.1};
 
-void outlinePath(cairo_t* cr, const PlotFrame& frame, const std::vector<double>& chroma) {
-    cairo_new_path(cr);
+void outlinePath(cairo_t* cr, const PlotFrame& frame, const std::vector<double>& chroma,
+                 bool fresh = true) {
+    if (fresh) {
+        cairo_new_path(cr);
+    }
     const int hues = static_cast<int>(chroma.size());
     for (int h = 0; h < hues; ++h) {
         const double angle = 2.0 * std::numbers::pi * h / hues;
@@ -23,6 +30,31 @@ void outlinePath(cairo_t* cr, const PlotFrame& frame, const std::vector<double>&
         }
     }
     cairo_close_path(cr);
+}
+
+// Red hatching inside `reference` and outside `profile`: the colours the
+// reference reaches and the profile does not.
+void hatchBeyond(cairo_t* cr, const PlotFrame& frame, const std::vector<double>& reference,
+                 const std::vector<double>& profile) {
+    frame.clip(cr);
+    outlinePath(cr, frame, reference);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, frame.left(), frame.top(), frame.width(), frame.height());
+    outlinePath(cr, frame, profile, false);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, kBeyond.r, kBeyond.g, kBeyond.b, 0.28);
+    cairo_paint(cr);
+    setStroke(cr, kBeyond, 1.2, Mark::Line);
+    const double span = frame.width() + frame.height();
+    for (double d = -frame.height(); d < span; d += 7.0) {
+        cairo_move_to(cr, frame.left() + d, frame.top() + frame.height());
+        cairo_line_to(cr, frame.left() + d + frame.height(), frame.top());
+    }
+    cairo_stroke(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_restore(cr);
 }
 
 }  // namespace
@@ -55,6 +87,9 @@ void drawAbPanel(cairo_t* cr, const PlotFrame& frame, cairo_surface_t* plane,
     paintHuePlane(cr, plane, frame.left(), frame.top(), frame.width());
     cairo_restore(cr);
 
+    if (outlines.reference != nullptr) {
+        hatchBeyond(cr, frame, *outlines.reference, *outlines.profile);
+    }
     frame.drawGrid(cr);
     frame.clip(cr);
     outlinePath(cr, frame, *outlines.profile);
@@ -72,12 +107,16 @@ void drawAbPanel(cairo_t* cr, const PlotFrame& frame, cairo_surface_t* plane,
     frame.drawTitle(cr, title);
 }
 
-std::vector<LegendEntry> abLegend(bool withReference) {
-    std::vector<LegendEntry> entries{{"this profile", kBlack, Mark::Line, {}}};
+void drawAbLegend(cairo_t* cr, double x, double bottom, bool withReference) {
+    std::vector<LegendEntry> outlines{{"this profile", kBlack, Mark::Line, {}}};
+    std::vector<LegendEntry> areas{
+        {"faded: outside this profile's gamut", {0.85, 0.85, 0.85}, Mark::Box, {0.5, 0.5, 0.5}}};
     if (withReference) {
-        entries.push_back({"reference profile", kWhite, Mark::Dashed, kBlack});
+        outlines.push_back({"reference profile", kWhite, Mark::Dashed, kBlack});
+        areas.push_back({"reference beyond this profile", {0.95, 0.7, 0.7}, Mark::Box, kBeyond});
     }
-    entries.push_back(
-        {"faded: outside this profile's gamut", {0.85, 0.85, 0.85}, Mark::Box, {0.5, 0.5, 0.5}});
-    return entries;
+    drawLegend(cr, x, bottom - 24.0, outlines);
+    drawLegend(cr, x, bottom, areas);
 }
+
+}  // namespace profilereport

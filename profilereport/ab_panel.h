@@ -1,3 +1,4 @@
+// One a*b* plot of a gamut: the hue-true plane, the profile's outline and the reference's.
 #pragma once
 
 #include <cairo.h>
@@ -7,6 +8,8 @@
 
 #include "hue_plane.h"
 #include "plot_frame.h"
+
+namespace profilereport {
 
 // One a*b* plot: the hue-true plane, full colour inside the profile's outline
 // and faded outside it, the profile's outline solid, the reference's dashed.
@@ -25,5 +28,7 @@ void drawAbPanel(cairo_t* cr, const PlotFrame& frame, cairo_surface_t* plane,
 // Axis for a* or b* over [-range, range].
 Axis abAxis(double range, const std::string& title);
 
-// The legend entries of the two outlines.
-std::vector<LegendEntry> abLegend(bool withReference);
+// The legend of the outlines and areas, in two rows ending at `bottom`.
+void drawAbLegend(cairo_t* cr, double x, double bottom, bool withReference);
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// The histogram of colour differences, prediction and round trip side by side.
 #include "accuracy_histogram_figure.h"
 
 #include <algorithm>
@@ -8,12 +9,18 @@
 #include "plot_frame.h"
 #include "svg_canvas.h"
 
+namespace profilereport {
+
 namespace {
 
 constexpr double kBinWidth = 0.5;
 constexpr Colour kPredicted{0.16, 0.38, 0.70};
 constexpr Colour kRoundTrip{0.93, 0.55, 0.15};
 constexpr Colour kFrame{0.2, 0.2, 0.2};
+// The least height of a bar of one patch or more, and the height below which
+// a bar says its count.
+constexpr double kLeastBar = 3.0;
+constexpr double kLabelledBar = 14.0;
 
 std::string percentileLabel(const char* what, double value) {
     char text[64];
@@ -55,26 +62,62 @@ bool drawAccuracyHistogram(const std::vector<double>& predicted, const DeltaESta
              "CIEDE2000 colour difference (ΔE00); the last band holds all larger"},
         Axis{0.0, yMax, step, "patches"});
     frame.drawGrid(cr);
-    const double barWidth = (frame.px(kBinWidth) - frame.px(0.0)) * 0.4;
+    // The two bars of a band fill it side by side, with a hair of white
+    // between bands; a band of a few patches stays visible however tall
+    // the largest band is, and says its count.
+    const double band = frame.px(kBinWidth) - frame.px(0.0);
+    const double gap = std::min(2.0, band * 0.08);
+    const double barWidth = (band - gap) / 2.0;
     for (int i = 0; i < bins; ++i) {
-        const double x = frame.px(i * kBinWidth) + (frame.px(kBinWidth) - frame.px(0.0)) * 0.1;
+        const double x = frame.px(i * kBinWidth) + gap / 2.0;
         for (const auto& [counts, colour, offset] :
              {std::tuple{&a, kPredicted, 0.0}, std::tuple{&b, kRoundTrip, barWidth}}) {
-            const double h = frame.py(0.0) - frame.py((*counts)[i]);
+            const int count = (*counts)[i];
+            if (count == 0) {
+                continue;
+            }
+            const double h = std::max(kLeastBar, frame.py(0.0) - frame.py(count));
             cairo_rectangle(cr, x + offset, frame.py(0.0) - h, barWidth, h);
             cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
             cairo_fill(cr);
+            if (h < kLabelledBar) {
+                cairo_set_source_rgb(cr, kFrame.r, kFrame.g, kFrame.b);
+                drawText(cr, x + offset + barWidth / 2.0, frame.py(0.0) - h - 3.0,
+                         std::to_string(count), 9.0, Align::Centre);
+            }
         }
     }
     frame.clip(cr);
     for (const auto& [value, colour] :
          {std::pair{predictedStats.p95, kPredicted}, std::pair{roundTripStats.p95, kRoundTrip}}) {
+        if (value > upper) {
+            continue;
+        }
         setStroke(cr, colour, 1.8, Mark::Dashed);
-        cairo_move_to(cr, frame.px(std::min(value, upper)), frame.top());
-        cairo_line_to(cr, frame.px(std::min(value, upper)), frame.top() + frame.height());
+        cairo_move_to(cr, frame.px(value), frame.top());
+        cairo_line_to(cr, frame.px(value), frame.top() + frame.height());
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+    // A percentile beyond the axis: an arrow at the edge with its value.
+    double arrowY = frame.top() + 14.0;
+    for (const auto& [value, colour, what] :
+         {std::tuple{predictedStats.p95, kPredicted, "prediction"},
+          std::tuple{roundTripStats.p95, kRoundTrip, "round trip"}}) {
+        if (value <= upper) {
+            continue;
+        }
+        const double edge = frame.left() + frame.width();
+        cairo_set_source_rgb(cr, colour.r, colour.g, colour.b);
+        cairo_move_to(cr, edge + 2.0, arrowY - 6.0);
+        cairo_line_to(cr, edge + 12.0, arrowY);
+        cairo_line_to(cr, edge + 2.0, arrowY + 6.0);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        drawText(cr, edge - 4.0, arrowY + 4.0, percentileLabel(what, value) + " \u2192", 11.0,
+                 Align::Right);
+        arrowY += 18.0;
+    }
     frame.drawAxes(cr);
     constexpr Colour kWhite{1.0, 1.0, 1.0};
     drawLegend(
@@ -87,3 +130,5 @@ bool drawAccuracyHistogram(const std::vector<double>& predicted, const DeltaESta
          {percentileLabel("round trip", roundTripStats.p95), kRoundTrip, Mark::Dashed, kWhite}});
     return canvas.finish(svg);
 }
+
+}  // namespace profilereport

@@ -1,6 +1,9 @@
+// The most ink any node of a CMYK profile's B2A tables asks for.
 #include "b2a_node_ink.h"
 
 #include "clut_nodes.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -40,3 +43,5 @@ std::vector<NodeInk> highestNodeInk(const OutputProfile& profile, double limit) 
     }
     return result;
 }
+
+}  // namespace profilereport

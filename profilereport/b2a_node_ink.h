@@ -1,3 +1,4 @@
+// The most ink any node of a CMYK profile's B2A tables asks for.
 #pragma once
 
 #include <array>
@@ -5,6 +6,8 @@
 #include <vector>
 
 #include "output_profile.h"
+
+namespace profilereport {
 
 // The most ink any node of a CMYK profile's B2A tables asks for: a node above
 // the ink limit can put more ink on paper than the press takes, whatever the
@@ -20,3 +23,5 @@ struct NodeInk {
 // One entry per B2A table the profile has; `limit` is the ink limit in
 // percent (≤ 0: none known, nodesOverLimit stays 0).
 std::vector<NodeInk> highestNodeInk(const OutputProfile& profile, double limit);
+
+}  // namespace profilereport

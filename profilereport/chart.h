@@ -1,8 +1,11 @@
+// A measured chart as the report holds it: patches with device values and XYZ.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
+
+namespace profilereport {
 
 enum class DeviceSpace { Cmyk, Rgb };
 
@@ -15,14 +18,29 @@ struct ChartPatch {
     std::array<double, 3> xyz{};
 };
 
+// A descriptive line of the chart's header, such as INSTRUMENTATION.
+struct ChartLine {
+    std::string keyword;
+    std::string text;  // clean UTF-8
+};
+
 struct Chart {
     DeviceSpace space = DeviceSpace::Cmyk;
-    std::string title;      // DESCRIPTOR, FILE_DESCRIPTOR or ORIGINATOR, clean UTF-8
-    std::string created;    // CREATED, clean UTF-8
-    int spectralBands = 0;  // > 0: XYZ computed from this many spectral columns
+    std::vector<ChartLine> description;  // the lines present, in kDescriptiveKeywords order
+    std::string title;                   // DESCRIPTOR, FILE_DESCRIPTOR or ORIGINATOR, clean UTF-8
+    std::string created;                 // CREATED, clean UTF-8
+    int spectralBands = 0;               // > 0: XYZ computed from this many spectral columns
     std::vector<ChartPatch> patches;
 };
+
+// The header lines that say what was measured, how and on what.
+inline constexpr const char* kDescriptiveKeywords[] = {
+    "DESCRIPTOR",      "FILE_DESCRIPTOR", "ORIGINATOR",         "CREATED",
+    "TARGET_TYPE",     "INSTRUMENTATION", "MEASUREMENT_SOURCE", "MEASUREMENT_CONDITION",
+    "PRINT_CONDITIONS"};
 
 inline int deviceChannels(DeviceSpace space) {
     return space == DeviceSpace::Cmyk ? 4 : 3;
 }
+
+}  // namespace profilereport

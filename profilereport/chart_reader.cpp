@@ -1,18 +1,21 @@
+// Reading a CGATS measurement file with lcms2's IT8 reader into a Chart.
 #include "chart_reader.h"
 
 #include <lcms2.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "chart_text.h"
+#include "input_file.h"
 #include "lcms_session.h"
 #include "spectral_xyz.h"
 #include "text_utf8.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -102,20 +105,19 @@ int presentCount(const std::array<int, N>& columns) {
         std::count_if(columns.begin(), columns.end(), [](int i) { return i >= 0; }));
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return !in.bad();
-}
-
 std::string property(cmsHANDLE it8, const char* key) {
     const char* value = cmsIT8GetProperty(it8, key);
     return value == nullptr ? std::string() : cleanUtf8(value);
+}
+
+std::string numberText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+const char* spaceName(DeviceSpace space) {
+    return space == DeviceSpace::Cmyk ? "CMYK" : "RGB";
 }
 
 // The most sets lcms2's IT8 reader keeps.
@@ -126,8 +128,7 @@ constexpr int kMostSets = 0x7ffe;
 bool readChart(LcmsSession& session, const std::string& path, Chart& chart, std::string& error) {
     chart = Chart{};
     std::string text;
-    if (!readFile(path, text)) {
-        error = "cannot read the measurement file " + path;
+    if (!readInputFile(path, "the measurement file", kChartByteLimit, text, error)) {
         return false;
     }
     return readChartText(session, std::move(text), path, chart, error);
@@ -177,6 +178,11 @@ bool readChartText(LcmsSession& session, std::string text, const std::string& pa
         }
     }
     chart.created = property(h, "CREATED");
+    for (const char* keyword : kDescriptiveKeywords) {
+        if (std::string text = property(h, keyword); !text.empty()) {
+            chart.description.push_back({keyword, std::move(text)});
+        }
+    }
 
     // lcms2 checks the data against the count as it reads it into an int, and
     // hands it out as a double: a count beyond what it can hold slipped past
@@ -191,6 +197,11 @@ bool readChartText(LcmsSession& session, std::string text, const std::string& pa
     const int channels = deviceChannels(chart.space);
     const double scale = chart.space == DeviceSpace::Cmyk ? 100.0 : 255.0;
     std::vector<double> spectrum(columns.spectral.size());
+    struct {
+        double value = 0.0;
+        int column = -1;
+        int row = -1;
+    } largest;
     chart.patches.reserve(static_cast<std::size_t>(std::max(rows, 0)));
     for (int row = 0; row < rows; ++row) {
         ChartPatch patch;
@@ -207,7 +218,21 @@ bool readChartText(LcmsSession& session, std::string text, const std::string& pa
         }
         for (int k = 0; k < channels; ++k) {
             const int column = chart.space == DeviceSpace::Cmyk ? columns.cmyk[k] : columns.rgb[k];
-            patch.device[k] = cmsIT8GetDataRowColDbl(h, row, column) / scale;
+            const double value = cmsIT8GetDataRowColDbl(h, row, column);
+            if (!(value >= 0.0 && value <= scale)) {
+                error = "the measurement file " + path + " has " + cleanUtf8(names[column]) + " " +
+                        numberText(value) + " in patch " + patch.id + ": " +
+                        spaceName(chart.space) + " device values must lie within 0 to " +
+                        numberText(scale) +
+                        (chart.space == DeviceSpace::Cmyk && value > scale && value <= 255.0
+                             ? " (percent; this chart may be on a 0 to 255 scale)"
+                             : "");
+                return false;
+            }
+            if (value > largest.value) {
+                largest = {value, column, row};
+            }
+            patch.device[k] = value / scale;
         }
         if (spectral) {
             for (std::size_t k = 0; k < columns.spectral.size(); ++k) {
@@ -225,5 +250,18 @@ bool readChartText(LcmsSession& session, std::string text, const std::string& pa
         error = "the measurement file " + path + " holds no patches";
         return false;
     }
+    // No device value above 1 while some lie above 0: the chart was written
+    // as fractions, and read as percent or 0..255 every patch would be
+    // nearly white.
+    if (largest.value > 0.0 && largest.value <= 1.0) {
+        error = "the measurement file " + path + " has no device value above 1 (the largest is " +
+                cleanUtf8(names[largest.column]) + " " + numberText(largest.value) + " in patch " +
+                chart.patches[static_cast<std::size_t>(largest.row)].id +
+                "): its values look scaled to 0 to 1, but " + spaceName(chart.space) +
+                " charts give them as 0 to " + numberText(scale);
+        return false;
+    }
     return true;
 }
+
+}  // namespace profilereport

@@ -1,8 +1,11 @@
+// Reading a CGATS measurement file with lcms2's IT8 reader into a Chart.
 #pragma once
 
 #include <string>
 
 #include "chart.h"
+
+namespace profilereport {
 
 class LcmsSession;
 
@@ -18,3 +21,5 @@ bool readChart(LcmsSession& session, const std::string& path, Chart& chart, std:
 // messages.
 bool readChartText(LcmsSession& session, std::string text, const std::string& name, Chart& chart,
                    std::string& error);
+
+}  // namespace profilereport

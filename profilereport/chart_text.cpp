@@ -1,8 +1,11 @@
+// Readying the text of a CGATS file for lcms2's IT8 reader.
 #include "chart_text.h"
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
+
+namespace profilereport {
 
 namespace {
 
@@ -117,3 +120,5 @@ bool prepareChartText(std::string& text, std::string& error) {
     }
     return true;
 }
+
+}  // namespace profilereport

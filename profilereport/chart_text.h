@@ -1,6 +1,9 @@
+// Readying the text of a CGATS file for lcms2's IT8 reader.
 #pragma once
 
 #include <string>
+
+namespace profilereport {
 
 // Readies the text of a CGATS measurement file for lcms2's IT8 reader, which
 // is stricter than gamutforge's reader in two ways that matter:
@@ -11,3 +14,5 @@
 //   Such a chart is refused here, naming the line.
 // The text ends at its first NUL byte, as gamutforge reads it.
 bool prepareChartText(std::string& text, std::string& error);
+
+}  // namespace profilereport

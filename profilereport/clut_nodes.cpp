@@ -1,8 +1,11 @@
+// Reading the colour lookup table of an A2B or B2A tag node by node.
 #include "clut_nodes.h"
 
 #include <set>
 
 #include "profiles/lcms_handles.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -86,3 +89,5 @@ bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes, b
     }
     return true;
 }
+
+}  // namespace profilereport

@@ -1,8 +1,11 @@
+// Reading the colour lookup table of an A2B or B2A tag node by node.
 #pragma once
 
 #include <lcms2.h>
 
 #include <vector>
+
+namespace profilereport {
 
 // The colour lookup table inside an A2B or B2A tag, read node by node.
 struct ClutNodes {
@@ -18,3 +21,5 @@ struct ClutNodes {
 // the grid is read.
 bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes,
                    bool withValues = true);
+
+}  // namespace profilereport

@@ -1,4 +1,9 @@
+// profilereport's command line: the options, their values and the usage text.
 #include "command_line.h"
+
+#include "tolerance_sets.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -41,6 +46,8 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
         for (const auto& [name, target] :
              {std::pair<const char*, std::string*>{"--measurements", &commandLine.measurementsPath},
               {"--reference", &commandLine.referencePath},
+              {"--tolerances", &commandLine.tolerances},
+              {"--json", &commandLine.jsonPath},
               {"-o", &commandLine.outputPath}}) {
             if (takeOption(arguments, i, name, value, error)) {
                 slot = target;
@@ -70,12 +77,20 @@ bool parseCommandLine(const std::vector<std::string>& arguments, CommandLine& co
     if (error.empty() && commandLine.outputPath.empty()) {
         error = "no report file given (-o REPORT.html)";
     }
+    if (error.empty() && !commandLine.tolerances.empty() &&
+        findToleranceSet(commandLine.tolerances) == nullptr) {
+        error = "unknown tolerance set " + commandLine.tolerances +
+                " (known: " + toleranceSetNames() + ")";
+    }
+    if (error.empty() && commandLine.jsonPath == commandLine.outputPath) {
+        error = "the summary (--json) and the report (-o) name the same file";
+    }
     return error.empty();
 }
 
 std::string usageText() {
-    return "usage: profilereport PROFILE [--measurements CHART] [--reference PROFILE] "
-           "-o REPORT.html\n"
+    return "usage: profilereport PROFILE [--measurements CHART] [--reference PROFILE]\n"
+           "                     [--tolerances NAME] [--json SUMMARY.json] -o REPORT.html\n"
            "       profilereport --help | --version\n"
            "\n"
            "Writes one self-contained HTML page that shows what an ICC output profile is worth:\n"
@@ -83,7 +98,17 @@ std::string usageText() {
            "  --measurements CHART  a CGATS measurement file (.ti3 and the like) of the same\n"
            "                        printer: how closely the profile reproduces it\n"
            "  --reference PROFILE   a second output profile (a press standard) whose gamut\n"
-           "                        is drawn over the profile's\n"
+           "                        is drawn over the profile's; how much of each lies\n"
+           "                        inside the other\n"
+           "  --tolerances NAME     the tolerance set the verdict is judged by: " +
+           toleranceSetNames() +
+           "\n"
+           "                        (default " +
+           toleranceSets().front().name +
+           ")\n"
+           "  --json SUMMARY.json   also write every figure of the page as JSON\n"
            "  -o REPORT.html        the page to write; replaced only once it is complete\n"
            "Exit status: 0 report written, 1 input refused or report not written, 2 usage.\n";
 }
+
+}  // namespace profilereport

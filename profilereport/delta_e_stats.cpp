@@ -1,8 +1,11 @@
+// Mean, median, 95th percentile and maximum of colour differences, and their histogram.
 #include "delta_e_stats.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+namespace profilereport {
 
 DeltaEStats summariseDeltaE(std::vector<double> values) {
     DeltaEStats s;
@@ -31,3 +34,5 @@ std::vector<int> deltaEHistogram(const std::vector<double>& values, double binWi
     }
     return counts;
 }
+
+}  // namespace profilereport

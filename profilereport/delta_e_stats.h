@@ -1,7 +1,10 @@
+// Mean, median, 95th percentile and maximum of colour differences, and their histogram.
 #pragma once
 
 #include <cstddef>
 #include <vector>
+
+namespace profilereport {
 
 // Summary of a set of colour differences.
 struct DeltaEStats {
@@ -16,3 +19,5 @@ DeltaEStats summariseDeltaE(std::vector<double> values);
 
 // Counts per bin of `binWidth` from 0; the last bin also takes every larger value.
 std::vector<int> deltaEHistogram(const std::vector<double>& values, double binWidth, int bins);
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// The gamut of a profile as the largest chroma per L* and hue, and its volume.
 #pragma once
 
 #include <string>
@@ -5,18 +6,17 @@
 
 #include "output_profile.h"
 
-// The gamut of a profile as the reach of its colorimetric tables. Along every
-// ray from the neutral axis at constant L* and hue, the boundary is the
-// largest chroma whose colour comes back through B2A1 and then A2B1 within
-// ΔE*ab 2 (searched from outside inwards, so an inaccurate spot inside the
-// gamut does not cut it short). The same rays serve every profile, so two
-// profiles' outlines and volumes compare like with like.
+namespace profilereport {
+
+// The gamut of a profile as the reach of its forward table: the colours A2B1
+// gives for the device values the ink limit allows. The outline of every L*
+// slice is held as the largest chroma along each ray from the grey axis, one
+// ray per degree of hue, so two profiles' outlines and volumes compare like
+// with like.
 struct GamutBoundary {
     static constexpr int kHues = 360;              // one ray per degree of hue
-    static constexpr double kLightnessStep = 2.0;  // L* 0, 2, ... 100
-    static constexpr int kLightnesses = 51;
-    static constexpr double kTolerance = 2.0;    // ΔE*ab
-    static constexpr double kMaxChroma = 140.0;  // where the search starts
+    static constexpr double kLightnessStep = 1.0;  // L* 0, 1, ... 100
+    static constexpr int kLightnesses = 101;
 
     std::vector<double> chroma;  // kLightnesses × kHues, L* outer
 
@@ -24,7 +24,7 @@ struct GamutBoundary {
         return chroma[static_cast<std::size_t>(lightnessIndex) * kHues +
                       static_cast<std::size_t>(hue)];
     }
-    // Index of the ray row for an L* that lies on the grid (0, 2, ... 100).
+    // Index of the ray row for an L* that lies on the grid.
     static int lightnessIndex(double lightness) {
         return static_cast<int>(lightness / kLightnessStep + 0.5);
     }
@@ -35,8 +35,24 @@ struct GamutBoundary {
     // The volume in cubic ΔE*ab: the polygon areas of the L* slices, added
     // up over L* by the trapezoid rule.
     double volume() const;
+    // The volume the two gamuts share: on every ray the smaller chroma.
+    static double sharedVolume(const GamutBoundary& a, const GamutBoundary& b);
 };
 
-// False with `error` set when lcms2 cannot build the round trip.
-bool computeGamutBoundary(const OutputProfile& profile, GamutBoundary& boundary,
-                          std::string& error);
+// The device values a forward table is sampled over.
+struct DeviceDomain {
+    // The total ink the values may add up to, in percent; 0 for none (RGB
+    // printers, or a limit at or above the sum of every ink at full).
+    double inkLimit = 0.0;
+};
+
+// Traces the boundary from A2B1 alone: every two-dimensional face of the
+// allowed device values (two inks at 0 or 100 %, or one ink so and the rest
+// on the ink limit) is sampled on a fine grid, taken through A2B1, and the
+// triangles between the samples are cut by every L* plane; on each ray the
+// farthest cut is the boundary. False with `error` set when lcms2 cannot
+// build the transform.
+bool computeGamutBoundary(const OutputProfile& profile, const DeviceDomain& domain,
+                          GamutBoundary& boundary, std::string& error);
+
+}  // namespace profilereport

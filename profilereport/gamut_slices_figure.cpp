@@ -1,7 +1,10 @@
+// The figure of nine a*b* gamut slices at L* 10 to 90.
 #include "gamut_slices_figure.h"
 
 #include "ab_panel.h"
 #include "svg_canvas.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -31,7 +34,7 @@ bool drawGamutSlices(const GamutBoundary& profile, const GamutBoundary* referenc
     const double range = abRange({&top, &referenceTop});
 
     const double width = kMarginLeft + 3.0 * kPanel + 2.0 * kGapX + 20.0;
-    const double height = kMarginTop + 3.0 * kPanel + 3.0 * kGapY;
+    const double height = kMarginTop + 3.0 * kPanel + 3.0 * kGapY + 24.0;
     SvgCanvas canvas(width, height);
     cairo_t* cr = canvas.cr();
     for (int i = 0; i < 9; ++i) {
@@ -49,6 +52,8 @@ bool drawGamutSlices(const GamutBoundary& profile, const GamutBoundary* referenc
                     {&chroma, reference != nullptr ? &referenceChroma : nullptr},
                     "L* = " + std::to_string(static_cast<int>(lightness)));
     }
-    drawLegend(cr, kMarginLeft, height - 22.0, abLegend(reference != nullptr));
+    drawAbLegend(cr, kMarginLeft, height - 14.0, reference != nullptr);
     return canvas.finish(svg);
 }
+
+}  // namespace profilereport

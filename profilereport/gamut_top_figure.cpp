@@ -1,3 +1,4 @@
+// The figure of the whole gamut seen from above.
 #include "gamut_top_figure.h"
 
 #include <cmath>
@@ -5,6 +6,8 @@
 
 #include "ab_panel.h"
 #include "svg_canvas.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -37,6 +40,8 @@ bool drawGamutTopView(const GamutBoundary& profile, const GamutBoundary* referen
         });
     drawAbPanel(cr, frame, plane.get(), {&top, reference != nullptr ? &referenceTop : nullptr},
                 "Gamut seen from above (largest chroma at any L*)");
-    drawLegend(cr, kMarginLeft, canvas.height() - 22.0, abLegend(reference != nullptr));
+    drawAbLegend(cr, kMarginLeft, canvas.height() - 14.0, reference != nullptr);
     return canvas.finish(svg);
 }
+
+}  // namespace profilereport

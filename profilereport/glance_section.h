@@ -1,12 +1,16 @@
+// The page's first lines: the verdict, warnings, and accuracy, gamut, ink and black in a few words.
 #pragma once
 
 #include <string>
 
 #include "report_data.h"
 
-// The few lines an operator reads first: accuracy, gamut, ink, each with a
-// plain-words reading; the sections below give the detail.
+namespace profilereport {
+
+// The few lines an operator reads first: the verdict of the tolerance set
+// (from its worst criterion), what may make it meaningless (a chart of
+// another paper, solids that contradict the profile), and accuracy, gamut,
+// ink and black in a line each; the sections below give the detail.
 std::string glanceSection(const ReportData& data);
 
-// A rough reading of a mean CIEDE2000 difference.
-std::string deltaEReading(double mean);
+}  // namespace profilereport

@@ -1,4 +1,7 @@
+// Escaping text for the page's HTML.
 #include "html_text.h"
+
+namespace profilereport {
 
 std::string escapeHtml(std::string_view text) {
     std::string out;
@@ -26,3 +29,5 @@ std::string escapeHtml(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace profilereport

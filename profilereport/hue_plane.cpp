@@ -1,6 +1,9 @@
+// The hue-true bitmap of the a*b* plane that gamut plots are drawn on.
 #include "hue_plane.h"
 
 #include <vector>
+
+namespace profilereport {
 
 SurfaceHandle makeHuePlane(const SrgbPreview& preview, int pixels, double range,
                            const std::function<double(double a, double b)>& lightnessAt) {
@@ -44,3 +47,5 @@ void paintHuePlane(cairo_t* cr, cairo_surface_t* plane, double x, double y, doub
     cairo_paint(cr);
     cairo_restore(cr);
 }
+
+}  // namespace profilereport

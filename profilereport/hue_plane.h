@@ -1,3 +1,4 @@
+// The hue-true bitmap of the a*b* plane that gamut plots are drawn on.
 #pragma once
 
 #include <cairo.h>
@@ -6,6 +7,8 @@
 #include <memory>
 
 #include "srgb_preview.h"
+
+namespace profilereport {
 
 struct SurfaceDestroyer {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -20,3 +23,5 @@ SurfaceHandle makeHuePlane(const SrgbPreview& preview, int pixels, double range,
 
 // Paints `plane` over the plot square from (x, y) with `side` pixels.
 void paintHuePlane(cairo_t* cr, cairo_surface_t* plane, double x, double y, double side);
+
+}  // namespace profilereport

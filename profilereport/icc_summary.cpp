@@ -1,3 +1,4 @@
+// What a profile's header and tags say about it, for the summary.
 #include "icc_summary.h"
 
 #include <climits>
@@ -8,6 +9,8 @@
 #include "clut_nodes.h"
 #include "profiles/private_tags.h"
 #include "text_utf8.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -141,3 +144,5 @@ IccSummary readIccSummary(const OutputProfile& output) {
     }
     return s;
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// What a profile's header and tags say about it, for the summary.
 #pragma once
 
 #include <lcms2.h>
@@ -8,6 +9,8 @@
 #include "job/profile_params.h"
 #include "output_profile.h"
 #include "separation/separation_params.h"
+
+namespace profilereport {
 
 // What the header and tags of a profile say about it, for the summary.
 struct IccSummary {
@@ -37,3 +40,5 @@ IccSummary readIccSummary(const OutputProfile& profile);
 
 // "4-letter" signature as text, trailing spaces removed.
 std::string signatureText(cmsUInt32Number signature);
+
+}  // namespace profilereport

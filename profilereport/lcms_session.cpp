@@ -1,4 +1,7 @@
+// An lcms2 context of one report, collecting lcms2's complaints for our messages.
 #include "lcms_session.h"
+
+namespace profilereport {
 
 LcmsSession::LcmsSession() : context_(cmsCreateContext(nullptr, this)) {
     if (context_ != nullptr) {
@@ -24,3 +27,5 @@ void LcmsSession::record(cmsContext context, cmsUInt32Number, const char* text) 
         session->lastError_ = text;
     }
 }
+
+}  // namespace profilereport

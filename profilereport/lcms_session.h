@@ -1,9 +1,12 @@
+// An lcms2 context of one report, collecting lcms2's complaints for our messages.
 #pragma once
 
 #include <lcms2.h>
 
 #include <memory>
 #include <string>
+
+namespace profilereport {
 
 // An lcms2 context of its own for one report, so that lcms2's complaints
 // (a corrupt tag, a chart that does not parse) reach our messages instead of
@@ -26,3 +29,5 @@ class LcmsSession {
     cmsContext context_ = nullptr;
     std::string lastError_;
 };
+
+}  // namespace profilereport

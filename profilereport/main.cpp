@@ -1,3 +1,4 @@
+// profilereport's entry point.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int status = runProfileReport(arguments, std::cout, std::cerr);
-    releaseDrawingCaches();
+    const int status = profilereport::runProfileReport(arguments, std::cout, std::cerr);
+    profilereport::releaseDrawingCaches();
     return status;
 }

@@ -1,7 +1,11 @@
+// Numbers as the page shows them.
 #include "number_text.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+namespace profilereport {
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -27,7 +31,15 @@ std::string grouped(double value) {
 }
 
 std::string exact(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.9g", value);
+    // The shortest text that reads back as the same double.
+    char text[40];
+    for (int digits = 9; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value) {
+            break;
+        }
+    }
     return text;
 }
+
+}  // namespace profilereport

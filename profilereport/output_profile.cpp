@@ -1,24 +1,40 @@
+// Opening and checking the printer profile to be judged.
 #include "output_profile.h"
 
-#include <fstream>
-
+#include "icc_structure.h"
+#include "input_file.h"
 #include "lcms_session.h"
 #include "profiles/private_tags.h"
+
+namespace profilereport {
 
 bool openOutputProfile(LcmsSession& session, const std::string& path, const std::string& role,
                        OutputProfile& profile, std::string& error) {
     profile = OutputProfile{};
+    std::string bytes;
+    return readInputFile(path, "the " + role, kProfileByteLimit, bytes, error) &&
+           openOutputProfileBytes(session, bytes, path, role, profile, error);
+}
+
+bool openOutputProfileBytes(LcmsSession& session, const std::string& bytes, const std::string& path,
+                            const std::string& role, OutputProfile& profile, std::string& error) {
+    profile = OutputProfile{};
     profile.path = path;
-    if (!std::ifstream(path, std::ios::binary)) {
-        error = "cannot read the " + role + " " + path;
-        return false;
-    }
+    const std::string damage = damageOf(bytes);
     session.takeLastError();
-    profile.handle.reset(cmsOpenProfileFromFileTHR(session.context(), path.c_str(), "r"));
+    profile.handle.reset(cmsOpenProfileFromMemTHR(session.context(), bytes.data(),
+                                                  static_cast<cmsUInt32Number>(bytes.size())));
     if (!profile.handle) {
         const std::string why = session.takeLastError();
-        error = "the " + role + " " + path + " is no ICC profile" +
-                (why.empty() ? std::string() : " (" + why + ")");
+        error = "the " + role + " " + path +
+                (damage.empty()
+                     ? " is no ICC profile" + (why.empty() ? std::string() : " (" + why + ")")
+                     : " is no readable ICC profile: " + damage);
+        return false;
+    }
+    if (!damage.empty()) {
+        error = "the " + role + " " + path + " is damaged or incomplete: " + damage;
+        profile.handle.reset();
         return false;
     }
     cmsHPROFILE p = profile.handle.get();
@@ -29,6 +45,17 @@ bool openOutputProfile(LcmsSession& session, const std::string& path, const std:
         profile.handle.reset();
         return false;
     }
+    // Tags whose bytes lcms2 cannot decode: the directory is intact but a
+    // table inside was overwritten.
+    for (const auto& [tag, name] : {std::pair{cmsSigAToB1Tag, "A2B1"}, {cmsSigBToA1Tag, "B2A1"}}) {
+        if (cmsReadTag(p, tag) == nullptr) {
+            const std::string why = session.takeLastError();
+            error = "the " + role + " " + path + " is damaged: its " + name +
+                    " table cannot be read" + (why.empty() ? std::string() : " (" + why + ")");
+            profile.handle.reset();
+            return false;
+        }
+    }
     const cmsColorSpaceSignature space = cmsGetColorSpace(p);
     if (space == cmsSigCmykData) {
         profile.kind = readDeviceKindTag(p) == 0 ? PrinterKind::RgbAsCmyk : PrinterKind::Cmyk;
@@ -37,3 +64,5 @@ bool openOutputProfile(LcmsSession& session, const std::string& path, const std:
     }
     return true;
 }
+
+}  // namespace profilereport

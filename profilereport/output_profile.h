@@ -1,8 +1,11 @@
+// Opening and checking the printer profile to be judged.
 #pragma once
 
 #include <string>
 
 #include "profiles/lcms_handles.h"
+
+namespace profilereport {
 
 class LcmsSession;
 
@@ -27,3 +30,9 @@ struct OutputProfile {
 // reason.
 bool openOutputProfile(LcmsSession& session, const std::string& path, const std::string& role,
                        OutputProfile& profile, std::string& error);
+
+// The same for the bytes of a profile read already; `path` names it.
+bool openOutputProfileBytes(LcmsSession& session, const std::string& bytes, const std::string& path,
+                            const std::string& role, OutputProfile& profile, std::string& error);
+
+}  // namespace profilereport

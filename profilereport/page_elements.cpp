@@ -1,3 +1,4 @@
+// Small pieces of markup the page's sections share.
 #include "page_elements.h"
 
 #include <cstdlib>
@@ -6,6 +7,8 @@
 #include "html_text.h"
 #include "number_text.h"
 #include "text_utf8.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -56,3 +59,37 @@ std::string row(const std::string& label, const std::string& value) {
     return "<tr><th>" + escapeHtml(cleanUtf8(label)) + "</th><td>" + escapeHtml(cleanUtf8(value)) +
            "</td></tr>\n";
 }
+
+std::string scrollingTable(const std::string& tableHtml) {
+    return "<div class=\"table-wrap\">\n" + tableHtml + "</div>\n";
+}
+
+std::string warningBox(const std::string& text) {
+    return "<p class=\"warning\">" + escapeHtml(cleanUtf8(text)) + "</p>\n";
+}
+
+std::string inkLimitWords(const InkLimit& limit) {
+    const std::string percent = fixed(limit.percent, 0) + " %";
+    switch (limit.source) {
+        case InkLimitSource::Separation:
+            return percent +
+                   ", the limit of the separation settings the profile was made with "
+                   "(its 'opz1' tag)";
+        case InkLimitSource::Estimated:
+            return percent +
+                   ", gamutforge's own estimate from the chart (recorded in 'opz1'; "
+                   "no separation settings were given: the black settings there follow "
+                   "the estimate's rules, and the same estimate on this profile's A2B1 "
+                   "table gives " +
+                   fixed(limit.tableEstimate, 0) + " %)";
+        case InkLimitSource::Tables:
+            return percent +
+                   ", the most ink any B2A1 node asks for (the profile records no ink "
+                   "limit)";
+        case InkLimitSource::None:
+            break;
+    }
+    return "none";
+}
+
+}  // namespace profilereport

@@ -1,8 +1,13 @@
+// Small pieces of markup the page's sections share.
 #pragma once
 
 #include <lcms2.h>
 
 #include <string>
+
+#include "ink_limit.h"
+
+namespace profilereport {
 
 // Small pieces of markup the sections share. Every text argument is plain
 // text and is escaped here; nothing here takes markup from outside.
@@ -27,3 +32,16 @@ std::string profileLabel(const std::string& path, const std::string& description
 
 // <tr><th>label</th><td>value</td></tr> with both escaped.
 std::string row(const std::string& label, const std::string& value);
+
+// A table inside a box that scrolls sideways when the table cannot wrap
+// narrow enough, so that the page itself never does.
+std::string scrollingTable(const std::string& tableHtml);
+
+// A yellow box with plain text, escaped here.
+std::string warningBox(const std::string& text);
+
+// The ink limit and where it comes from, in words ("392 %, gamutforge's own
+// estimate ..."); "none" when there is none.
+std::string inkLimitWords(const InkLimit& limit);
+
+}  // namespace profilereport

@@ -1,8 +1,13 @@
+// Every chart patch through the profile: prediction and round trip against the measurement.
 #include "patch_accuracy.h"
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "profile_transforms.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -35,6 +40,23 @@ bool deviceValues(const OutputProfile& profile, const Chart& chart, std::vector<
 }
 
 }  // namespace
+
+std::vector<std::size_t> worstPatches(const AccuracyResult& result, bool byRoundTrip,
+                                      std::size_t count) {
+    const std::vector<PatchAccuracy>& patches = result.patches;
+    std::vector<std::size_t> order(patches.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const std::size_t shown = std::min(count, order.size());
+    const auto of = [&](std::size_t i) {
+        return byRoundTrip ? patches[i].roundTripDeltaE : patches[i].predictedDeltaE;
+    };
+    // Ties keep chart order, so the list is the same on every run.
+    std::partial_sort(
+        order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+        [&](std::size_t a, std::size_t b) { return of(a) > of(b) || (of(a) == of(b) && a < b); });
+    order.resize(shown);
+    return order;
+}
 
 bool evaluateAccuracy(const OutputProfile& profile, const Chart& chart,
                       const RelativeColours& colours, AccuracyResult& result, std::string& error) {
@@ -73,3 +95,5 @@ bool evaluateAccuracy(const OutputProfile& profile, const Chart& chart,
     result.roundTrip = summariseDeltaE(std::move(roundTripDeltaE));
     return true;
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// Every chart patch through the profile: prediction and round trip against the measurement.
 #pragma once
 
 #include <lcms2.h>
@@ -9,6 +10,8 @@
 #include "delta_e_stats.h"
 #include "output_profile.h"
 #include "relative_lab.h"
+
+namespace profilereport {
 
 struct PatchAccuracy {
     cmsCIELab measured{};          // relative to the paper
@@ -24,8 +27,15 @@ struct AccuracyResult {
     DeltaEStats roundTrip;
 };
 
+// The indices of the `count` patches farthest off, worst first: by the A2B1
+// prediction, or by the round trip.
+std::vector<std::size_t> worstPatches(const AccuracyResult& result, bool byRoundTrip,
+                                      std::size_t count);
+
 // Compares the profile with every patch of the chart. False with `error` set
 // when the chart's device values do not fit the profile (a CMYK chart for an
 // RGB printer, or the other way round) or lcms2 refuses the tables.
 bool evaluateAccuracy(const OutputProfile& profile, const Chart& chart,
                       const RelativeColours& colours, AccuracyResult& result, std::string& error);
+
+}  // namespace profilereport

@@ -1,8 +1,11 @@
+// Axes, text and legends that every figure draws on cairo the same way.
 #include "plot_frame.h"
 
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+
+namespace profilereport {
 
 namespace {
 
@@ -170,3 +173,5 @@ void drawLegend(cairo_t* cr, double x, double y, const std::vector<LegendEntry>&
     }
     cairo_restore(cr);
 }
+
+}  // namespace profilereport

@@ -1,9 +1,12 @@
+// Axes, text and legends that every figure draws on cairo the same way.
 #pragma once
 
 #include <cairo.h>
 
 #include <string>
 #include <vector>
+
+namespace profilereport {
 
 // The few things every figure draws on cairo the same way: text, axes with
 // ticks and titles, a legend.
@@ -61,3 +64,5 @@ struct LegendEntry {
 void setStroke(cairo_t* cr, Colour colour, double width, Mark mark);
 // One row of entries from (x, y), the baseline of the text.
 void drawLegend(cairo_t* cr, double x, double y, const std::vector<LegendEntry>& entries);
+
+}  // namespace profilereport

@@ -1,4 +1,7 @@
+// lcms2 transforms through a profile's own tables, exact and per pixel.
 #include "profile_transforms.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -45,3 +48,5 @@ TransformHandle makeLabRoundTrip(const OutputProfile& profile) {
         cmsGetProfileContextID(profile.handle.get()), chain, 4, TYPE_Lab_DBL, TYPE_Lab_DBL,
         INTENT_RELATIVE_COLORIMETRIC, kExact));
 }
+
+}  // namespace profilereport

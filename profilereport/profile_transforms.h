@@ -1,8 +1,11 @@
+// lcms2 transforms through a profile's own tables, exact and per pixel.
 #pragma once
 
 #include <lcms2.h>
 
 #include "output_profile.h"
+
+namespace profilereport {
 
 // Transforms through a profile's own tables, evaluated for every pixel in
 // double precision (no optimisation, no cache): the report judges the tables
@@ -18,3 +21,5 @@ TransformHandle makeDeviceToLab(const OutputProfile& profile, cmsUInt32Number in
 TransformHandle makeLabToDevice(const OutputProfile& profile, cmsUInt32Number intent);
 // Lab through B2A1 and back through A2B1.
 TransformHandle makeLabRoundTrip(const OutputProfile& profile);
+
+}  // namespace profilereport

@@ -1,4 +1,7 @@
+// The measured colours made relative to the chart's paper.
 #include "relative_lab.h"
+
+namespace profilereport {
 
 bool relativeColours(const Chart& chart, RelativeColours& colours, std::string& error) {
     colours = RelativeColours{};
@@ -41,3 +44,5 @@ bool relativeColours(const Chart& chart, RelativeColours& colours, std::string& 
     }
     return true;
 }
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// The measured colours made relative to the chart's paper.
 #pragma once
 
 #include <lcms2.h>
@@ -6,6 +7,8 @@
 #include <vector>
 
 #include "chart.h"
+
+namespace profilereport {
 
 // The measured colours as the profile's tables hold them: relative to the
 // paper, by scaling XYZ so that the paper becomes the D50 white, then CIELAB.
@@ -20,3 +23,5 @@ struct RelativeColours {
 // False with `error` set when the chart has no bare-paper patch or its paper
 // has no positive X, Y and Z.
 bool relativeColours(const Chart& chart, RelativeColours& colours, std::string& error);
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// Everything the page shows, gathered before any of it is written.
 #pragma once
 
 #include <string>
@@ -5,12 +6,25 @@
 
 #include "b2a_node_ink.h"
 #include "chart.h"
+#include "chart_agreement.h"
 #include "gamut_boundary.h"
 #include "icc_summary.h"
+#include "ink_limit.h"
 #include "neutral_axis.h"
 #include "output_profile.h"
 #include "patch_accuracy.h"
+#include "patch_groups.h"
 #include "relative_lab.h"
+#include "verdict.h"
+
+namespace profilereport {
+
+// A profile's gamut and the ink limit it was traced within.
+struct GamutFigures {
+    GamutBoundary boundary;
+    InkLimit inkLimit;  // source None: no limit applied
+    PrinterKind kind = PrinterKind::Cmyk;
+};
 
 // Everything the page shows, computed before any of it is written.
 struct ReportData {
@@ -23,16 +37,23 @@ struct ReportData {
     Chart chart;
     RelativeColours colours;
     AccuracyResult accuracy;
+    std::vector<PatchGroup> groups;  // one per patch
+    std::vector<GroupStats> groupStats;
+    ChartAgreement agreement;
+    Verdict verdict;
 
-    GamutBoundary gamut;
+    GamutFigures gamut;
     bool hasReference = false;
     std::string referencePath;
     IccSummary referenceSummary;
-    GamutBoundary referenceGamut;
+    GamutFigures referenceGamut;
+    double sharedVolume = 0.0;  // the volume both gamuts hold
 
     bool hasSeparation = false;  // CMYK printers
     NeutralAxis neutral;
-    std::vector<NodeInk> nodeInk;
+    std::vector<InkReversal> reversals;
+    std::vector<NodeInk> nodeInk;  // nodes over the limit counted against inkLimit
+    InkLimit inkLimit;
     bool hasBlackInk = false;
     InkAmounts blackInk{};  // B2A1 of the black point
 
@@ -43,10 +64,4 @@ struct ReportData {
     std::string separationSvg;
 };
 
-// The ink limit the profile was made with, in percent; 0 when 'opz1' does
-// not say.
-inline double inkLimitPercent(const IccSummary& summary) {
-    return summary.hasSeparationParams && summary.separationParams.inkLimit > 0.0
-               ? summary.separationParams.inkLimit * 100.0
-               : 0.0;
-}
+}  // namespace profilereport

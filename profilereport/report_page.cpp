@@ -1,3 +1,4 @@
+// The whole page: head, styles and the sections in order.
 #include "report_page.h"
 
 #include "accuracy_section.h"
@@ -7,6 +8,8 @@
 #include "page_elements.h"
 #include "separation_section.h"
 #include "summary_section.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -23,24 +26,54 @@ table.glance th, table.glance td { padding: 6px 14px; }
 p.note { color: #555; font-size: 13px; }
 nav { font-size: 14px; margin: 10px 0 0; }
 nav a { margin-right: 14px; color: #2a5ea8; }
-table { border-collapse: collapse; margin: 8px 0 12px; font-size: 14px; }
+div.table-wrap { max-width: 100%; overflow-x: auto; margin: 8px 0 12px; }
+table { border-collapse: collapse; font-size: 14px; }
 table.facts th { text-align: left; font-weight: normal; color: #555; padding: 3px 18px 3px 0;
-                 vertical-align: top; white-space: nowrap; }
+                 vertical-align: top; min-width: 8em; }
 table.facts td { padding: 3px 0; }
 table.grid th, table.grid td { border: 1px solid #ccc; padding: 4px 8px; }
 table.grid th { background: #f0f3f8; font-weight: 600; }
+table.grid tr > th:first-child { text-align: left; }
+td.nums { white-space: nowrap; font-variant-numeric: tabular-nums; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
 table.stats td.num { font-size: 16px; }
-table.worst td { font-size: 13px; white-space: nowrap; }
-td.pair { padding: 2px 6px; }
-span.swatch { display: inline-block; width: 34px; height: 22px; vertical-align: middle;
+table.worst td, table.criteria td { font-size: 13px; }
+table.grid.worst th, table.grid.worst td { padding: 3px 4px; font-size: 12px; }
+table.worst span.swatch { width: 18px; height: 18px; }
+td.pass, strong.pass { color: #17661b; font-weight: 600; }
+td.fail, strong.fail { color: #b00000; font-weight: 600; }
+td.pair { padding: 2px 6px; white-space: nowrap; }
+span.swatch { display: inline-block; width: 30px; height: 22px; vertical-align: middle;
               border: 1px solid #999; }
 span.swatch + span.swatch { border-left: none; }
+div.side-by-side { display: flex; flex-wrap: wrap; gap: 0 24px; }
+div.side-by-side > div { flex: 1 1 400px; min-width: 0; }
 img.figure { display: block; max-width: 100%; height: auto; margin: 12px 0; }
 p.missing { color: #a00; }
 p.warning { background: #fff4e0; border-left: 4px solid #e09000; padding: 6px 10px; }
 span.volume { font-weight: 600; }
-code { background: #f3f3f3; padding: 0 3px; }
+code { background: #f3f3f3; padding: 0 3px; overflow-wrap: anywhere; }
+@media (max-width: 600px) {
+  body { padding: 8px 10px 32px; }
+  h1 { font-size: 21px; }
+  table, table.glance { font-size: 13px; }
+  table.glance th, table.glance td { padding: 4px 6px; }
+  table.facts th { min-width: 6em; padding-right: 10px; }
+}
+@page { size: A4; margin: 14mm 12mm; }
+@media print {
+  body { max-width: none; padding: 0; font-size: 10pt; }
+  nav { display: none; }
+  h2 { margin-top: 18px; }
+  h2, h3, h4 { break-after: avoid; page-break-after: avoid; break-inside: avoid; }
+  div.table-wrap { overflow: visible; }
+  thead { display: table-header-group; }
+  tr, img.figure, p.warning { break-inside: avoid; page-break-inside: avoid; }
+  table, table.stats td.num { font-size: 9pt; }
+  table.worst td, table.criteria td { font-size: 8pt; }
+  div.side-by-side { display: block; }
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+}
 )";
 
 }  // namespace
@@ -74,3 +107,5 @@ std::string buildReportPage(const ReportData& d, const SrgbPreview& preview) {
         "from the profile's own tables.</p>\n</body>\n</html>\n";
     return html;
 }
+
+}  // namespace profilereport

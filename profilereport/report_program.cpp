@@ -1,6 +1,10 @@
+// One run of profilereport, from the command line to the written page.
 #include "report_program.h"
 
+#include <cmath>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 
 #include "accuracy_histogram_figure.h"
@@ -10,10 +14,13 @@
 #include "gamut_slices_figure.h"
 #include "gamut_top_figure.h"
 #include "inkharbor_version.h"
+#include "json_summary.h"
 #include "lcms_session.h"
 #include "report_data.h"
 #include "report_page.h"
 #include "separation_figure.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -21,9 +28,9 @@ constexpr int kWritten = 0;
 constexpr int kRefused = 1;
 constexpr int kUsage = 2;
 
-// Everything but the figures and the page; false with `error` set.
-bool collect(LcmsSession& session, const CommandLine& cl, OutputProfile& profile, ReportData& d,
-             std::string& error) {
+// The profile to judge: opened, checked, its header and tags read.
+bool openJudgedProfile(LcmsSession& session, const CommandLine& cl, OutputProfile& profile,
+                       ReportData& d, std::string& error) {
     if (!openOutputProfile(session, cl.profilePath, "profile", profile, error)) {
         return false;
     }
@@ -35,51 +42,124 @@ bool collect(LcmsSession& session, const CommandLine& cl, OutputProfile& profile
                 " device: only CMYK and RGB printer profiles can be judged";
         return false;
     }
-    if (!cl.measurementsPath.empty()) {
-        d.hasChart = true;
-        d.chartPath = cl.measurementsPath;
-        if (!readChart(session, cl.measurementsPath, d.chart, error) ||
-            !relativeColours(d.chart, d.colours, error) ||
-            !evaluateAccuracy(profile, d.chart, d.colours, d.accuracy, error)) {
-            return false;
-        }
-    }
-    if (!cl.referencePath.empty()) {
-        OutputProfile reference;
-        d.hasReference = true;
-        d.referencePath = cl.referencePath;
-        if (!openOutputProfile(session, cl.referencePath, "reference profile", reference, error)) {
-            return false;
-        }
-        d.referenceSummary = readIccSummary(reference);
-        if (!computeGamutBoundary(reference, d.referenceGamut, error)) {
-            return false;
-        }
-    }
-    if (!computeGamutBoundary(profile, d.gamut, error)) {
+    return true;
+}
+
+// The chart through the profile: every patch predicted and sent round,
+// sorted into groups, its paper and solids held against the profile.
+bool measureChart(LcmsSession& session, const CommandLine& cl, const OutputProfile& profile,
+                  ReportData& d, std::string& error) {
+    d.hasChart = true;
+    d.chartPath = cl.measurementsPath;
+    if (!readChart(session, cl.measurementsPath, d.chart, error) ||
+        !relativeColours(d.chart, d.colours, error) ||
+        !evaluateAccuracy(profile, d.chart, d.colours, d.accuracy, error) ||
+        !checkChartAgreement(profile, d.summary, d.chart, d.colours, d.agreement, error)) {
         return false;
     }
-    if (profile.kind == PrinterKind::Cmyk) {
-        d.hasSeparation = true;
-        if (!computeNeutralAxis(profile, d.neutral, error)) {
-            return false;
-        }
-        d.nodeInk = highestNodeInk(profile, inkLimitPercent(d.summary));
-        if (d.summary.hasBlackPoint) {
-            const cmsCIELab& black = d.summary.blackLab;
-            d.hasBlackInk = inkFor(profile, black.L, black.a, black.b, d.blackInk);
-        }
+    for (std::size_t i = 0; i < d.chart.patches.size(); ++i) {
+        d.groups.push_back(classifyPatch(d.chart.patches[i], d.chart.space, d.colours.lab[i]));
+    }
+    d.groupStats = groupBreakdown(d.groups, d.accuracy.patches);
+    return true;
+}
+
+// The verdict of the chosen tolerance set.
+void judge(const CommandLine& cl, ReportData& d) {
+    const ToleranceSet* set =
+        findToleranceSet(cl.tolerances.empty() ? toleranceSets().front().name : cl.tolerances);
+    Judged judged;
+    if (d.hasChart) {
+        judged = {&d.chart, &d.groups, &d.accuracy, &d.agreement};
+    }
+    d.verdict = judgeProfile(*set, judged);
+}
+
+// The ink limit a CMYK profile's tables were made for and where it comes
+// from; every B2A node counted against it.
+InkLimit inkLimitOf(const OutputProfile& profile, const IccSummary& summary,
+                    std::vector<NodeInk>& nodes) {
+    nodes = highestNodeInk(profile, 0.0);
+    const InkLimit limit = findInkLimit(profile, summary, nodes);
+    nodes = highestNodeInk(profile, limit.percent);
+    return limit;
+}
+
+// How a CMYK profile lays ink down the grey axis, and what its tables ask
+// for at most.
+bool readSeparation(const OutputProfile& profile, ReportData& d, std::string& error) {
+    if (profile.kind != PrinterKind::Cmyk) {
+        return true;
+    }
+    d.hasSeparation = true;
+    if (!computeNeutralAxis(profile, d.neutral, error)) {
+        return false;
+    }
+    d.inkLimit = inkLimitOf(profile, d.summary, d.nodeInk);
+    const int darkest =
+        d.summary.hasBlackPoint ? static_cast<int>(std::ceil(d.summary.blackLab.L)) : 0;
+    d.reversals = findInkReversals(d.neutral, darkest);
+    if (d.summary.hasBlackPoint) {
+        const cmsCIELab& black = d.summary.blackLab;
+        d.hasBlackInk = inkFor(profile, black.L, black.a, black.b, d.blackInk);
     }
     return true;
 }
 
+// A profile's gamut from its forward table, within its ink limit.
+bool traceGamut(const OutputProfile& profile, const InkLimit& limit, GamutFigures& figures,
+                std::string& error) {
+    figures.inkLimit = limit;
+    figures.kind = profile.kind;
+    return computeGamutBoundary(profile, DeviceDomain{limit.percent}, figures.boundary, error);
+}
+
+// The reference profile's gamut, traced the same way, and what the two share.
+bool traceReference(LcmsSession& session, const CommandLine& cl, ReportData& d,
+                    std::string& error) {
+    OutputProfile reference;
+    d.hasReference = true;
+    d.referencePath = cl.referencePath;
+    if (!openOutputProfile(session, cl.referencePath, "reference profile", reference, error)) {
+        return false;
+    }
+    d.referenceSummary = readIccSummary(reference);
+    std::vector<NodeInk> nodes;
+    const InkLimit limit = inkLimitOf(reference, d.referenceSummary, nodes);
+    if (!traceGamut(reference, limit, d.referenceGamut, error)) {
+        return false;
+    }
+    d.sharedVolume = GamutBoundary::sharedVolume(d.gamut.boundary, d.referenceGamut.boundary);
+    return true;
+}
+
+// Everything but the figures and the page; false with `error` set.
+bool collect(LcmsSession& session, const CommandLine& cl, OutputProfile& profile, ReportData& d,
+             std::string& error) {
+    if (!openJudgedProfile(session, cl, profile, d, error)) {
+        return false;
+    }
+    if (!cl.measurementsPath.empty() && !measureChart(session, cl, profile, d, error)) {
+        return false;
+    }
+    judge(cl, d);
+    if (!readSeparation(profile, d, error) || !traceGamut(profile, d.inkLimit, d.gamut, error)) {
+        return false;
+    }
+    return cl.referencePath.empty() || traceReference(session, cl, d, error);
+}
+
 // A report written over one of its own inputs would destroy it.
 bool outputIsAnInput(const CommandLine& cl, std::string& error) {
-    for (const std::string* input : {&cl.profilePath, &cl.measurementsPath, &cl.referencePath}) {
-        std::error_code ignored;
-        if (!input->empty() && std::filesystem::equivalent(cl.outputPath, *input, ignored)) {
-            error = "the report " + cl.outputPath + " would replace the input file " + *input;
-            return true;
+    for (const std::string* output : {&cl.outputPath, &cl.jsonPath}) {
+        for (const std::string* input :
+             {&cl.profilePath, &cl.measurementsPath, &cl.referencePath}) {
+            std::error_code ignored;
+            if (!output->empty() && !input->empty() &&
+                std::filesystem::equivalent(*output, *input, ignored)) {
+                error = "the report " + *output + " would replace the input file " + *input;
+                return true;
+            }
         }
     }
     return false;
@@ -99,25 +179,37 @@ void drawFigures(ReportData& d, const SrgbPreview& preview) {
             d.histogramSvg.clear();
         }
     }
-    const GamutBoundary* reference = d.hasReference ? &d.referenceGamut : nullptr;
-    if (!drawGamutSlices(d.gamut, reference, preview, d.slicesSvg)) {
+    const GamutBoundary* reference = d.hasReference ? &d.referenceGamut.boundary : nullptr;
+    if (!drawGamutSlices(d.gamut.boundary, reference, preview, d.slicesSvg)) {
         d.slicesSvg.clear();
     }
-    if (!drawGamutTopView(d.gamut, reference, preview, d.topViewSvg)) {
+    if (!drawGamutTopView(d.gamut.boundary, reference, preview, d.topViewSvg)) {
         d.topViewSvg.clear();
     }
     if (d.hasSeparation) {
         const double black = d.summary.hasBlackPoint ? d.summary.blackLab.L : 0.0;
-        if (!drawSeparation(d.neutral, inkLimitPercent(d.summary), black, d.separationSvg)) {
+        if (!drawSeparation(d.neutral, d.inkLimit.percent, black, d.separationSvg)) {
             d.separationSvg.clear();
         }
     }
 }
 
-}  // namespace
+// The page, then the summary: each complete under its name or not there.
+bool writeOutputs(const CommandLine& cl, const ReportData& d, const SrgbPreview& preview,
+                  std::string& error) {
+    const files::WriteResult page =
+        files::writeFileAtomically(cl.outputPath, buildReportPage(d, preview));
+    if (page && !cl.jsonPath.empty()) {
+        const files::WriteResult summary =
+            files::writeFileAtomically(cl.jsonPath, buildJsonSummary(d));
+        error = summary.message;
+        return summary.ok;
+    }
+    error = page.message;
+    return page.ok;
+}
 
-int runProfileReport(const std::vector<std::string>& arguments, std::ostream& out,
-                     std::ostream& err) {
+int runReport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() == 1 && arguments[0] == "--help") {
         out << usageText();
         return kWritten;
@@ -153,10 +245,31 @@ int runProfileReport(const std::vector<std::string>& arguments, std::ostream& ou
         return kRefused;
     }
     drawFigures(data, preview);
-    if (const auto written = files::writeFileAtomically(cl.outputPath, buildReportPage(data, preview)); !written) {
-        err << "profilereport: " << written.message << "\n";
+    if (!writeOutputs(cl, data, preview, error)) {
+        err << "profilereport: " << error << "\n";
         return kRefused;
     }
     out << "report: " << cl.outputPath << "\n";
+    if (!cl.jsonPath.empty()) {
+        out << "summary: " << cl.jsonPath << "\n";
+    }
     return kWritten;
 }
+
+}  // namespace
+
+int runProfileReport(const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
+    // Inputs are read within limits, so memory runs out only on a machine
+    // far smaller than any that prints; even then the answer is a message.
+    try {
+        return runReport(arguments, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "profilereport: out of memory\n";
+    } catch (const std::exception& e) {
+        err << "profilereport: " << e.what() << "\n";
+    }
+    return kRefused;
+}
+
+}  // namespace profilereport

@@ -1,3 +1,4 @@
+// The figure of C, M, Y, K and total ink along the grey axis.
 #include "separation_figure.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 
 #include "plot_frame.h"
 #include "svg_canvas.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -122,3 +125,5 @@ bool drawSeparation(const NeutralAxis& axis, double inkLimit, double blackLightn
     drawLegend(cr, 75.0, canvas.height() - 16.0, second);
     return canvas.finish(svg);
 }
+
+}  // namespace profilereport

@@ -1,9 +1,12 @@
+// XYZ of a spectral measurement under D50 with the 2-degree observer.
 #include "spectral_xyz.h"
 
 #include <algorithm>
 #include <numeric>
 
 #include "characterisation/spectral_tables.h"
+
+namespace profilereport {
 
 std::array<double, 3> xyzFromSpectrum(const std::vector<double>& wavelengths,
                                       const std::vector<double>& values) {
@@ -38,3 +41,5 @@ std::array<double, 3> xyzFromSpectrum(const std::vector<double>& wavelengths,
     const ColourTriple xyz = spectrumToXyz(spectrum.data(), kD50Table.data());
     return {xyz[0], xyz[1], xyz[2]};
 }
+
+}  // namespace profilereport

@@ -1,6 +1,9 @@
+// Showing relative CIELAB colours on a screen through sRGB.
 #include "srgb_preview.h"
 
 #include <cstdio>
+
+namespace profilereport {
 
 SrgbPreview::SrgbPreview(cmsContext context) {
     const ProfileHandle lab(cmsCreateLab4ProfileTHR(context, nullptr));
@@ -29,3 +32,5 @@ std::array<char, 8> cssColour(const Rgb8& rgb) {
     std::snprintf(text.data(), text.size(), "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
     return text;
 }
+
+}  // namespace profilereport

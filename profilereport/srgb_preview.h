@@ -1,3 +1,4 @@
+// Showing relative CIELAB colours on a screen through sRGB.
 #pragma once
 
 #include <lcms2.h>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "profiles/lcms_handles.h"
+
+namespace profilereport {
 
 using Rgb8 = std::array<uint8_t, 3>;
 
@@ -26,3 +29,5 @@ class SrgbPreview {
 
 // "#rrggbb"
 std::array<char, 8> cssColour(const Rgb8& rgb);
+
+}  // namespace profilereport

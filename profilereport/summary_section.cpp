@@ -1,3 +1,4 @@
+// Section 1 of the page: what the profile is and how it was made.
 #include "summary_section.h"
 
 #include <algorithm>
@@ -5,6 +6,8 @@
 #include "html_text.h"
 #include "number_text.h"
 #include "page_elements.h"
+
+namespace profilereport {
 
 namespace {
 
@@ -154,3 +157,5 @@ std::string summarySection(const ReportData& d) {
     }
     return html + "</section>\n";
 }
+
+}  // namespace profilereport

@@ -1,7 +1,10 @@
+// A cairo drawing that ends up as the text of one SVG document.
 #include "svg_canvas.h"
 
 #include <cairo-svg.h>
 #include <fontconfig/fontconfig.h>
+
+namespace profilereport {
 
 SvgCanvas::SvgCanvas(double width, double height) : width_(width), height_(height) {
     surface_ = cairo_svg_surface_create_for_stream(&SvgCanvas::append, this, width, height);
@@ -33,3 +36,5 @@ void releaseDrawingCaches() {
     cairo_debug_reset_static_data();
     FcFini();
 }
+
+}  // namespace profilereport

@@ -1,8 +1,11 @@
+// A cairo drawing that ends up as the text of one SVG document.
 #pragma once
 
 #include <cairo.h>
 
 #include <string>
+
+namespace profilereport {
 
 // A cairo drawing that ends up as the text of one SVG document (text drawn
 // as glyph outlines, bitmaps embedded), so a figure needs no font or file
@@ -33,3 +36,5 @@ class SvgCanvas {
 // Releases what cairo and fontconfig keep for the whole process (font caches),
 // so that a leak checker sees only real leaks. Call once, after the last canvas.
 void releaseDrawingCaches();
+
+}  // namespace profilereport

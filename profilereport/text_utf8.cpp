@@ -1,6 +1,9 @@
+// Making texts from profiles and charts valid UTF-8.
 #include "text_utf8.h"
 
 #include <cstdint>
+
+namespace profilereport {
 
 namespace {
 
@@ -103,3 +106,5 @@ std::string cleanUtf8(std::string_view bytes) {
     }
     return out;
 }
+
+}  // namespace profilereport

@@ -1,7 +1,10 @@
+// Making texts from profiles and charts valid UTF-8.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+namespace profilereport {
 
 // Texts from profiles and charts arrive as wide strings or as bytes in an
 // unknown encoding; the page is UTF-8 and must stay well-formed.
@@ -14,3 +17,5 @@ std::string utf8FromWide(std::wstring_view text);
 // as Latin-1 (old chart files), and control characters other than tab, line
 // feed and carriage return become U+FFFD, since XML forbids them.
 std::string cleanUtf8(std::string_view bytes);
+
+}  // namespace profilereport

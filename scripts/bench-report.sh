@@ -4,8 +4,10 @@
 # time (user + system; on a busy machine the steadier figure) and peak memory
 # of each:
 #   gamutforge stage 123 (defaults), once;
-#   profilereport with --measurements, and with --measurements and a
-#   --reference profile, each the best of five runs.
+#   profilereport with --measurements, and with --measurements, Debian's
+#   default_cmyk.icc as --reference and --json, each the best of five runs.
+# The report with chart and reference is meant to take less than half the
+# time of the stage-123 job that makes the profile.
 # Usage: scripts/bench-report.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,5 +52,6 @@ measure "gamutforge stage 123 (makes the profile)" 1 "$gamutforge" "$work/job.tx
 measure "profilereport --measurements" 5 \
   "$report" "$work/FOGRA39L.icc" --measurements "$chart" -o "$work/report.html"
 measure "profilereport --measurements --reference" 5 \
-  "$report" "$work/FOGRA39L.icc" --measurements "$chart" --reference "$work/FOGRA39L.icc" \
+  "$report" "$work/FOGRA39L.icc" --measurements "$chart" \
+  --reference /usr/share/color/icc/ghostscript/default_cmyk.icc --json "$work/report.json" \
   -o "$work/report.html"

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "chart_reader.h"
 #include "lcms_session.h"
 #include "relative_lab.h"
 #include "temp_folder.h"
+
+using namespace profilereport;
 
 namespace {
 
@@ -34,6 +37,14 @@ TEST(ChartReader, ReadsThePressAndRgbCharts) {
     EXPECT_EQ(chart.space, DeviceSpace::Cmyk);
     EXPECT_EQ(chart.title, "FOGRA39L");
     EXPECT_EQ(chart.created, "December 2006");
+    // The descriptive lines, in the report's order, as the file gives them.
+    std::vector<std::string> keywords;
+    for (const ChartLine& line : chart.description) {
+        keywords.push_back(line.keyword);
+    }
+    EXPECT_EQ(keywords, (std::vector<std::string>{"DESCRIPTOR", "ORIGINATOR", "CREATED",
+                                                  "INSTRUMENTATION", "PRINT_CONDITIONS"}));
+    EXPECT_EQ(chart.description[3].text.rfind("D50, 2 degree, geometry 45/0", 0), 0u);
     ASSERT_EQ(chart.patches.size(), 1617u);
     // Line 2 of the data: 2 0 10 0 0 77.89 77.75 68.26
     EXPECT_EQ(chart.patches[1].id, "2");
@@ -77,6 +88,13 @@ TEST(ChartReader, IntegratesSpectraUnderD50) {
     EXPECT_LT(chart.patches[0].xyz[1], 0.45);
 }
 
+// A CMYK chart of a paper patch and one more.
+static std::string cmykChart(const std::string& paper, const std::string& second) {
+    return "CTI3\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z\n"
+           "END_DATA_FORMAT\nNUMBER_OF_SETS 2\nBEGIN_DATA\n1 " +
+           paper + " 90 92 80\n2 " + second + " 40 20 5\nEND_DATA\n";
+}
+
 // What lcms2's reader cannot take as it stands, and what a report refuses.
 TEST(ChartReader, PreparesOrRefusesWhatLcmsCannotRead) {
     TempFolder folder("chart");
@@ -110,6 +128,24 @@ TEST(ChartReader, PreparesOrRefusesWhatLcmsCannotRead) {
          "has no CMYK_C..CMYK_K or RGB_R..RGB_B device columns"},
         {"no-format.ti3", "CTI3\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 2 3\nEND_DATA\n",
          "no BEGIN_DATA_FORMAT"},
+        // Device values outside their scale, named by column, value and patch.
+        {"rgb-over.ti3",
+         head + "NUMBER_OF_SETS 2\nBEGIN_DATA\n1 \"paper\" 255 255 255 90 92 80\n"
+                "2 \"red\" 255 0 300 40 20 5\nEND_DATA\n",
+         "has RGB_B 300 in patch 2: RGB device values must lie within 0 to 255"},
+        {"cmyk-255.ti3", cmykChart("0 0 0 0", "255 0 0 0"),
+         "has CMYK_C 255 in patch 2: CMYK device values must lie within 0 to 100 (percent; "
+         "this chart may be on a 0 to 255 scale)"},
+        {"cmyk-negative.ti3", cmykChart("0 0 0 0", "0 0 -5 0"),
+         "has CMYK_Y -5 in patch 2: CMYK device values must lie within 0 to 100"},
+        // Fractions: read as percent every patch would be nearly paper.
+        {"cmyk-fractions.ti3", cmykChart("0 0 0 0", "0 0.5 1 0"),
+         "has no device value above 1 (the largest is CMYK_Y 1 in patch 2): its values look "
+         "scaled to 0 to 1, but CMYK charts give them as 0 to 100"},
+        {"rgb-fractions.ti3",
+         head + "NUMBER_OF_SETS 2\nBEGIN_DATA\n1 \"paper\" 1 1 1 90 92 80\n"
+                "2 \"red\" 1 0 0.2 40 20 5\nEND_DATA\n",
+         "its values look scaled to 0 to 1, but RGB charts give them as 0 to 255"},
         // lcms2 reads the count as an int for its own check, and as a double for
         // whoever asks: a count beyond both must not become a row count.
         {"huge-count.ti3",

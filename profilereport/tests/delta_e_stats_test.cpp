@@ -4,6 +4,8 @@
 
 #include "delta_e_stats.h"
 
+using namespace profilereport;
+
 TEST(DeltaEStats, HandComputedValues) {
     // Sorted: 1 2 3 4 ... 20; mean 10.5, median (10 + 11) / 2, 95 % rank = ceil(19) = 19th.
     std::vector<double> twenty;

@@ -16,10 +16,23 @@ bool runGamutforge(const TempFolder& folder, int stage, const std::string& chart
                           "\nINPUT_NAME=" + chartName + "\nOUTPUT_PATH=" + dir +
                           "\nOUTPUT_NAME=" + profileName + "\nTMP_PATH=" + dir +
                           "\nICC_PATH=" + dir + "\n" + extraJobLines);
-    const ProcessResult r = runProcess(GAMUTFORGE_BIN, {folder.path(job)}, folder.dir().string(), {});
+    const ProcessResult r =
+        runProcess(GAMUTFORGE_BIN, {folder.path(job)}, folder.dir().string(), {});
     return r.exitCode == 0;
 }
 
 ProcessResult runReport(const TempFolder& folder, const std::vector<std::string>& arguments) {
     return runProcess(PROFILEREPORT_BIN, arguments, folder.dir().string(), {});
+}
+
+ProcessResult runReportLimited(const TempFolder& folder,
+                               const std::vector<std::string>& arguments) {
+#ifdef PROFILEREPORT_SANITIZED
+    return runReport(folder, arguments);
+#else
+    std::vector<std::string> args{"-c", "ulimit -v 524288 && exec \"$0\" \"$@\"",
+                                  PROFILEREPORT_BIN};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return runProcess("/bin/sh", args, folder.dir().string(), {});
+#endif
 }

@@ -21,3 +21,7 @@ bool runGamutforge(const TempFolder& folder, int stage, const std::string& chart
 
 // Runs the real profilereport.
 ProcessResult runReport(const TempFolder& folder, const std::vector<std::string>& arguments);
+
+// The same under an address-space limit of 512 MiB, where the build allows
+// one (not under the sanitizers, which reserve terabytes of shadow memory).
+ProcessResult runReportLimited(const TempFolder& folder, const std::vector<std::string>& arguments);

@@ -16,6 +16,13 @@ window.addEventListener('load', function () {
             Math.round(r.top + window.scrollY) + ' ' + Math.round(r.width) + ' ' +
             Math.round(r.height) + ' ' + (img.complete && img.naturalWidth > 0 ? 1 : 0) + '\n';
   });
+  document.querySelectorAll('table').forEach(function (table, i) {
+    var r = table.getBoundingClientRect();
+    text += 'table ' + i + ' ' + Math.round(r.left + window.scrollX) + ' ' +
+            Math.round(r.width) + '\n';
+  });
+  text += 'width ' + document.documentElement.scrollWidth + ' ' +
+          document.documentElement.clientWidth + '\n';
   var out = document.createElement('pre');
   out.id = 'figure-boxes';
   out.textContent = text;
@@ -95,11 +102,21 @@ bool measureFigures(const std::string& pagePath, int width, const std::string& s
     std::istringstream lines(dom.substr(start + 23, end - start - 23));
     std::string word;
     lines >> word >> layout.pageHeight;
-    FigureBox box;
-    int decoded = 0;
-    while (lines >> box.id >> box.x >> box.y >> box.width >> box.height >> decoded) {
-        box.decoded = decoded == 1;
-        layout.figures.push_back(box);
+    while (lines >> word) {
+        if (word == "table") {
+            TableBox table;
+            lines >> table.index >> table.x >> table.width;
+            layout.tables.push_back(table);
+        } else if (word == "width") {
+            lines >> layout.scrollWidth >> layout.viewportWidth;
+        } else {
+            FigureBox box;
+            box.id = word;
+            int decoded = 0;
+            lines >> box.x >> box.y >> box.width >> box.height >> decoded;
+            box.decoded = decoded == 1;
+            layout.figures.push_back(box);
+        }
     }
     return true;
 }

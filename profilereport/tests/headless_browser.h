@@ -15,12 +15,21 @@ struct FigureBox {
     bool decoded = false;  // the browser could read the figure's picture
 };
 
+struct TableBox {
+    int index = 0;  // in page order
+    int x = 0;
+    int width = 0;
+};
+
 struct PageLayout {
     int pageHeight = 0;
     std::vector<FigureBox> figures;
+    std::vector<TableBox> tables;
+    int scrollWidth = 0;    // the page's own width, scrolled parts included
+    int viewportWidth = 0;  // the window's
 };
 
-// Where the figures of `pagePath` land at `width` CSS pixels: a copy of the
+// Where the figures and tables of `pagePath` land at `width` CSS pixels: a copy of the
 // page with a measuring script (and without the page's content security
 // policy, which forbids scripts) is laid out and its measurements read from
 // the DOM the browser dumps. False with `error` set when the browser fails.

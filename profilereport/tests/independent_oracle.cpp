@@ -90,8 +90,10 @@ ExpectedAccuracy expectedAccuracy(const std::string& profilePath, const std::str
         cmsDoTransform(toLab, back, &returned, 1);
         expected.predictedDeltaE.push_back(cmsCIE2000DeltaE(&measured, &predicted, 1, 1, 1));
         roundTrip.push_back(cmsCIE2000DeltaE(&measured, &returned, 1, 1, 1));
+        expected.device.push_back(device[r]);
     }
     expected.predicted = statsOf(expected.predictedDeltaE);
+    expected.roundTripDeltaE = roundTrip;
     expected.roundTrip = statsOf(roundTrip);
     cmsDeleteTransform(toLab);
     cmsDeleteTransform(toDevice);
@@ -101,12 +103,13 @@ ExpectedAccuracy expectedAccuracy(const std::string& profilePath, const std::str
     return expected;
 }
 
-std::vector<std::array<double, 4>> expectedNeutralInks(const std::string& profilePath) {
-    cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+namespace {
+
+// C, M, Y, K in percent for L* 0 .. 100 at a* = b* = 0 through `intent`.
+std::vector<std::array<double, 4>> greyInks(cmsHPROFILE profile, cmsUInt32Number intent) {
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toDevice =
-        cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC,
-                           cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, intent,
+                                                cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
     std::vector<std::array<double, 4>> inks(101);
     for (int l = 0; l <= 100; ++l) {
         const cmsCIELab grey{static_cast<double>(l), 0.0, 0.0};
@@ -114,8 +117,60 @@ std::vector<std::array<double, 4>> expectedNeutralInks(const std::string& profil
     }
     cmsDeleteTransform(toDevice);
     cmsCloseProfile(lab);
+    return inks;
+}
+
+}  // namespace
+
+std::vector<std::array<double, 4>> expectedNeutralInks(const std::string& profilePath) {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+    const std::vector<std::array<double, 4>> inks = greyInks(profile, INTENT_RELATIVE_COLORIMETRIC);
     cmsCloseProfile(profile);
     return inks;
+}
+
+std::vector<std::array<double, 4>> perceptualGreyInks(const std::string& profilePath,
+                                                      bool asLcmsPrints) {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+    if (!asLcmsPrints) {
+        cmsSetProfileVersion(profile, 2.4);
+    }
+    const std::vector<std::array<double, 4>> inks = greyInks(profile, INTENT_PERCEPTUAL);
+    cmsCloseProfile(profile);
+    return inks;
+}
+
+ExpectedPaper expectedPaper(const std::string& profilePath, const std::string& chartPath) {
+    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, chartPath.c_str());
+    const int rows = static_cast<int>(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
+    double sum[3] = {0.0, 0.0, 0.0};
+    int count = 0;
+    for (int r = 0; r < rows; ++r) {
+        bool paper = true;
+        for (const char* ink : {"CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K"}) {
+            paper = paper && cmsIT8GetDataRowColDbl(it8, r, cmsIT8FindDataFormat(it8, ink)) == 0.0;
+        }
+        if (paper) {
+            int k = 0;
+            for (const char* axis : {"XYZ_X", "XYZ_Y", "XYZ_Z"}) {
+                sum[k++] += cmsIT8GetDataRowColDbl(it8, r, cmsIT8FindDataFormat(it8, axis));
+            }
+            ++count;
+        }
+    }
+    cmsIT8Free(it8);
+    // Charts give XYZ on 0..100.
+    const cmsCIEXYZ paper{sum[0] / count / 100.0, sum[1] / count / 100.0, sum[2] / count / 100.0};
+    ExpectedPaper expected;
+    cmsXYZ2Lab(cmsD50_XYZ(), &expected.chartPaper, &paper);
+    cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+    const auto* white =
+        static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigMediaWhitePointTag));
+    cmsXYZ2Lab(cmsD50_XYZ(), &expected.profileWhite, white);
+    cmsCloseProfile(profile);
+    expected.deltaE00 =
+        cmsCIE2000DeltaE(&expected.profileWhite, &expected.chartPaper, 1.0, 1.0, 1.0);
+    return expected;
 }
 
 std::string rawTextTag(const std::string& profilePath, const char* signature) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "base64/base64.h"
 #include "html_text.h"
+#include "json_text.h"
 #include "number_text.h"
 #include "text_utf8.h"
+
+using namespace profilereport;
 
 TEST(HtmlText, MarkupFromOutsideBecomesText) {
     EXPECT_EQ(escapeHtml("<script>alert('x')</script> & \"y\""),
@@ -56,4 +61,15 @@ TEST(NumberText, Formats) {
     EXPECT_EQ(grouped(459762.4), "459\u2009762");
     EXPECT_EQ(grouped(999), "999");
     EXPECT_EQ(grouped(1234567), "1\u2009234\u2009567");
+}
+
+TEST(JsonText, StringsEscapedAndNumbersReadBackTheSame) {
+    EXPECT_EQ(json::string("a\"b\\c\n\u0394\x01"), "\"a\\\"b\\\\c\\n\u0394\\u0001\"");
+    for (const double v : {0.1, 1.0 / 3.0, 451739.0721977194, -2.0, 1e-300}) {
+        EXPECT_EQ(std::strtod(json::number(v).c_str(), nullptr), v);
+    }
+    EXPECT_EQ(json::number(0.5), "0.5");
+    EXPECT_EQ(json::number(std::nan("")), "null");
+    EXPECT_EQ(json::object({{"a", json::numbers({1, 2})}, {"b", json::boolean(true)}}),
+              "{\"a\": [1, 2], \"b\": true}");
 }
