@@ -22,7 +22,12 @@ bool exists(const std::string& path) {
 }
 
 std::string keptName(const std::string& target, int n) {
-    return target + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    std::string name = target + ".damaged";
+    if (n > 1) {
+        name += '-';
+        name += std::to_string(n);
+    }
+    return name;
 }
 
 enum class Written { Yes, NameTaken, Failed };

@@ -55,8 +55,9 @@ TEST(PinFile, FingerprintsAreTakenInEveryTypedFormAndWrittenInOne) {
     EXPECT_EQ(unilib::parseFingerprint(kA), kA);
     EXPECT_EQ(unilib::parseFingerprint("72858681c3a2bd972ffc95a51b56bc70cf74505a1b5d01d3bbc869ddf6581b32"), kA);
     EXPECT_EQ(unilib::parseFingerprint("72:85:86:81:c3:a2:bd:97:2f:fc:95:a5:1b:56:bc:70:cf:74:50:5a:1b:5d:01:d3:bb:c8:69:dd:f6:58:1b:32"), kA);
-    for (const std::string& bad : {std::string(), kA.substr(1), kA + ":", std::string(kA).replace(2, 1, "-"),
-                                  std::string(64, 'g')}) {
+    std::string dashed = kA;
+    dashed[2] = '-';
+    for (const std::string& bad : {std::string(), kA.substr(1), kA + ":", dashed, std::string(64, 'g')}) {
         EXPECT_FALSE(unilib::parseFingerprint(bad)) << bad;
     }
     // SHA-256 of "abc", the digest's published test value.
