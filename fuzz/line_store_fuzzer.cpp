@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "job/line_store.h"
+#include "base/line_store.h"
+
+using namespace gamutforge;
 
 namespace {
 

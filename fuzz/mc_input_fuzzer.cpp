@@ -14,11 +14,13 @@
 #include <fstream>
 #include <string>
 
-#include "job/profile_params.h"
+#include "base/lcms_handles.h"
+#include "base/profile_params.h"
+#include "base/separation_params.h"
 #include "profiles/builder_job.h"
-#include "profiles/lcms_handles.h"
 #include "profiles/mc_profile_writer.h"
-#include "separation/separation_params.h"
+
+using namespace gamutforge;
 
 namespace {
 

@@ -9,14 +9,16 @@
 #include <memory>
 #include <set>
 
+#include "base/profile_params.h"
 #include "characterisation/printer_model.h"
-#include "job/profile_params.h"
 #include "measurement/measurement_set.h"
 #include "measurement/paper_white.h"
 #include "measurement/patch_code.h"
 #include "measurement/patch_grid.h"
 #include "measurement/patch_list.h"
 #include "measurement/read_measurement_file.h"
+
+using namespace gamutforge;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::unique_ptr<MeasurementSet> set =

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "job/profile_params.h"
+#include "base/profile_params.h"
+#include "base/separation_params.h"
 #include "params_invariants.h"
-#include "separation/separation_params.h"
+
+using namespace gamutforge;
 
 namespace {
 

@@ -1,3 +1,4 @@
+// What every parameter record must satisfy, for the parameter and tag fuzzers.
 #pragma once
 
 // What every parameter record must satisfy however its text was made: each
@@ -5,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "job/profile_params.h"
-#include "separation/separation_params.h"
+#include "base/profile_params.h"
+#include "base/separation_params.h"
+
+namespace gamutforge {
 
 inline bool withinOr(int32_t v, int32_t low, int32_t high, int32_t otherwise) {
     return v == otherwise || (v >= low && v <= high);
@@ -41,3 +44,5 @@ inline bool plausible(const SeparationParams& s) {
            withinOr(s.smoothing, 0, 10, -1) && withinOr(s.interpolation, 0, 2, -1) &&
            std::isfinite(s.neutralTolerance());
 }
+
+}  // namespace gamutforge

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <string>
 
-#include "job/profile_params.h"
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "base/profile_params.h"
+#include "base/separation_params.h"
 #include "params_invariants.h"
-#include "profiles/lcms_handles.h"
-#include "profiles/private_tags.h"
-#include "separation/separation_params.h"
 #include "separation/three_to_four_transform.h"
+
+using namespace gamutforge;
 
 namespace {
 

@@ -1,3 +1,4 @@
+// The gamutforge program: one job file in, one result line and the exit status out.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,8 +9,9 @@
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::puts("wrong number of arguments.");
-        return -1;
+        const gamutforge::JobOutcome usage{gamutforge::JobResult::WrongArguments};
+        std::puts(usage.text());
+        return usage.code();
     }
     // An administrator's check of what is installed; a job file of that name
     // would have to be passed as "./--version".
@@ -17,6 +19,6 @@ int main(int argc, char** argv) {
         std::printf("gamutforge %s\n", INKHARBOR_VERSION);
         return 0;
     }
-    const ProfileJob job(fixJobPath(argv[1]));
-    return job.resultCode;
+    const gamutforge::ProfileJob job(gamutforge::fixJobPath(argv[1]));
+    return job.resultCode();
 }

@@ -3,7 +3,9 @@
 
 #include <set>
 
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
+
+using gamutforge::PipelineHandle;
 
 namespace profilereport {
 

@@ -6,9 +6,11 @@
 #include <ctime>
 #include <cwchar>
 
+#include "base/private_tags.h"
 #include "clut_nodes.h"
-#include "profiles/private_tags.h"
 #include "text_utf8.h"
+
+using gamutforge::kSeparationParamsTag, gamutforge::readProfileParamsTag, gamutforge::readTextTag;
 
 namespace profilereport {
 

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "job/profile_params.h"
+#include "base/profile_params.h"
+#include "base/separation_params.h"
 #include "output_profile.h"
-#include "separation/separation_params.h"
+
+using gamutforge::ProfileParams, gamutforge::SeparationParams, gamutforge::a2bGridSize,
+    gamutforge::b2aGridSize;
 
 namespace profilereport {
 

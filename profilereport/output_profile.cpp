@@ -1,10 +1,12 @@
 // Opening and checking the printer profile to be judged.
 #include "output_profile.h"
 
+#include "base/private_tags.h"
 #include "icc_structure.h"
 #include "input_file.h"
 #include "lcms_session.h"
-#include "profiles/private_tags.h"
+
+using gamutforge::readDeviceKindTag;
 
 namespace profilereport {
 

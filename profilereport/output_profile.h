@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
+
+using gamutforge::ProfileHandle, gamutforge::TransformHandle;
 
 namespace profilereport {
 

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <numeric>
 
-#include "characterisation/spectral_tables.h"
+#include "base/spectral_tables.h"
+
+using gamutforge::ColourTriple, gamutforge::kD50Table, gamutforge::kSpectralBandCount,
+    gamutforge::SpectralTable, gamutforge::spectralWavelength, gamutforge::spectrumToXyz;
 
 namespace profilereport {
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
+
+using gamutforge::ProfileHandle, gamutforge::TransformHandle;
 
 namespace profilereport {
 

@@ -1,3 +1,4 @@
+// Starting the programs under test as real processes and collecting what they print.
 #include "child_process.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Starting the programs under test as real processes and collecting what they print.
 #pragma once
 
 #include <sys/types.h>

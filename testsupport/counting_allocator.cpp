@@ -1,3 +1,4 @@
+// A global operator new that counts: the peak heap use of a test program.
 #include "counting_allocator.h"
 
 #include <malloc.h>

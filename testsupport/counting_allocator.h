@@ -1,3 +1,4 @@
+// A global operator new that counts: the peak heap use of a test program.
 #pragma once
 
 #include <cstddef>

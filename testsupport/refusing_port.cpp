@@ -1,3 +1,4 @@
+// A loopback port that refuses connections, for the connection tests.
 #include "refusing_port.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// A loopback port that refuses connections, for the connection tests.
 #pragma once
 
 #include <cstdint>

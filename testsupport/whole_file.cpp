@@ -1,3 +1,4 @@
+// readWholeFile: what the programs under test wrote, read back whole.
 #include "whole_file.h"
 
 #include <fstream>

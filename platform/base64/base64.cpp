@@ -1,3 +1,4 @@
+// Base64 encoding and decoding with padding.
 #include "base64/base64.h"
 
 std::string encodeBase64(std::string_view bytes, std::size_t lineLength) {

@@ -1,3 +1,4 @@
+// Base64 encoding and decoding with padding.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The media settings file of one printer model in the driver's data folder.
 #include "mediadrv/media_settings_file.h"
 
 #include "files/atomic_file.h"

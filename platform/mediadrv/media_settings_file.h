@@ -1,3 +1,4 @@
+// The media settings file of one printer model in the driver's data folder.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// mediadrv: the printer driver's media settings, behind the driver library's C interface.
 #include "mediadrv/mediadrv.h"
 
 #include <sys/stat.h>

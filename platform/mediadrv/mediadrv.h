@@ -1,3 +1,4 @@
+// mediadrv: the printer driver's media settings, behind the driver library's C interface.
 #pragma once
 
 // mediadrv: the printer driver's media settings. The raster file data folder is

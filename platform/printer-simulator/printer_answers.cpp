@@ -1,3 +1,4 @@
+// The simulated printer's answers: the operation a request names and the fixture that answers it.
 #include "printer_answers.h"
 
 #include <fstream>

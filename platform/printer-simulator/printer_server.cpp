@@ -1,3 +1,4 @@
+// The simulated printer's server: one loopback port, one request per connection.
 #include "printer_server.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// The simulated printer's server: one loopback port, one request per connection.
 #pragma once
 
 #include "simulator_options.h"

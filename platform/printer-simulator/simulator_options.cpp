@@ -1,3 +1,4 @@
+// SimulatorOptions: the simulator's command line.
 #include "simulator_options.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SimulatorOptions: the simulator's command line.
 #pragma once
 
 #include <optional>

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "characterisation/colour_arithmetic.h"
-#include "characterisation/curve1d.h"
-#include "characterisation/multi_curve.h"
+#include "base/colour_arithmetic.h"
+#include "base/spectral_tables.h"
 #include "characterisation/smoothers.h"
-#include "characterisation/spectral_tables.h"
+#include "tables/curve1d.h"
+#include "tables/multi_curve.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -110,3 +112,5 @@ void smoothOpenSlice(benchmark::State& state) {
 BENCHMARK(smoothOpenSlice)->Arg(100)->Arg(1000);
 
 }  // namespace
+
+}  // namespace gamutforge

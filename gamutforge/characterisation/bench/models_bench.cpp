@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include "base/lcms_handles.h"
+#include "base/profile_params.h"
 #include "characterisation/printer_model.h"
 #include "characterisation/profile_model.h"
-#include "job/profile_params.h"
 #include "measurement/read_measurement_file.h"
-#include "profiles/lcms_handles.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -43,3 +45,5 @@ void BM_ProfileModelDefaultCmyk(benchmark::State& state) {
 BENCHMARK(BM_ProfileModelDefaultCmyk)->Arg(33)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace gamutforge

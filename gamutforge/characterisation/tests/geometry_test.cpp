@@ -9,6 +9,8 @@
 #include "characterisation/segment2d.h"
 #include "characterisation/triple_pair.h"
 
+namespace gamutforge {
+
 namespace {
 
 Segment2D segment(double x0, double y0, double x1, double y1) {
@@ -210,3 +212,5 @@ TEST(SmallRecords, TriplePairAndBoundsBox) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -12,13 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "characterisation/colour_arithmetic.h"
-#include "job/profile_params.h"
+#include "base/colour_arithmetic.h"
+#include "base/lcms_handles.h"
+#include "base/profile_params.h"
+#include "base/separation_params.h"
 #include "measurement/measurement_set.h"
 #include "measurement/read_measurement_file.h"
-#include "profiles/lcms_handles.h"
 #include "profiles/stage1_profile_writer.h"
-#include "separation/separation_params.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -353,3 +355,5 @@ TEST_F(PrinterModelTest, BlackLevelsFollowTheLatticeRuleOrAreAllKept) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

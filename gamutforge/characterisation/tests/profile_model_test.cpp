@@ -4,8 +4,10 @@
 
 #include <cmath>
 
-#include "job/profile_params.h"
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
+#include "base/profile_params.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -104,3 +106,5 @@ TEST(ProfileModel, ProfilesItCannotSampleGiveAnInvalidModel) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

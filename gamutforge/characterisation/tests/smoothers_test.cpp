@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace gamutforge {
+
 namespace {
 
 void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
@@ -85,3 +87,5 @@ TEST(Smoothers, ResampleSmoothWidensTheWindowEachPass) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace gamutforge {
+
 namespace {
 
 std::vector<std::string> words(const std::string& line) {
@@ -63,3 +65,5 @@ int ChartFile::column(const std::string& name) const {
     }
     return -1;
 }
+
+}  // namespace gamutforge

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace gamutforge {
+
 // A CGATS chart read on its own terms, so tests compare the program's output
 // with the file rather than with what the program's reader made of it.
 // Every cell is read as a number; cells that are not numbers read as NaN.
@@ -15,3 +17,5 @@ struct ChartFile {
     // Index of the named column, -1 when there is none.
     int column(const std::string& name) const;
 };
+
+}  // namespace gamutforge

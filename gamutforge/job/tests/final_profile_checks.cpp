@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -145,3 +147,5 @@ double separationInkLimit(cmsHPROFILE profile) {
     const std::size_t at = text.find(key);
     return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + key.size()) / 100.0;
 }
+
+}  // namespace gamutforge

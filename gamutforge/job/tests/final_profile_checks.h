@@ -9,6 +9,8 @@
 
 #include "chart_file.h"
 
+namespace gamutforge {
+
 // What a finished CMYK output profile does, measured through lcms2 alone.
 
 struct ErrorStats {
@@ -45,3 +47,5 @@ double largestB2a1TotalInk(cmsHPROFILE profile);
 // The ink limit the profile was separated with, from the separation
 // parameter text it carries ('opz1'); 1.0 = 100 %, -1 when absent.
 double separationInkLimit(cmsHPROFILE profile);
+
+}  // namespace gamutforge

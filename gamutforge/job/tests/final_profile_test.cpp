@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/lcms_handles.h"
 #include "chart_file.h"
 #include "final_profile_checks.h"
-#include "profiles/lcms_handles.h"
 #include "stage_test_support.h"
+
+namespace gamutforge {
 
 // The final profile judged against what it was made from, through lcms2:
 // its forward table against the measurements or the source profile, its
@@ -169,3 +171,5 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FinalProfile,
                          });
 
 }  // namespace
+
+}  // namespace gamutforge

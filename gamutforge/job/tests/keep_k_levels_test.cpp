@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "base/profile_params.h"
 #include "chart_file.h"
 #include "final_profile_checks.h"
-#include "job/profile_params.h"
-#include "profiles/lcms_handles.h"
-#include "profiles/private_tags.h"
 #include "stage_test_support.h"
+
+namespace gamutforge {
 
 // The measured model told to keep every black level the chart measured, on
 // press charts whose lattice at light black is finer than the one at none,
@@ -157,3 +159,5 @@ TEST(KeepKLevelsStages, LaterStagesReadTheChoiceFromTheStage1Profile) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "job/fix_job_path.h"
+#include "job/job_file.h"
 #include "run_program.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -129,21 +132,21 @@ TEST_F(JobFileTest, ValuesAreTakenByteForByteFromTheFirstLineOfEachKey) {
         "TMP_PATH=/tmp/x \r\nICC_PATH=/icc/|/split\r\nCMYK_PARAM=/p/sep.txt\r\n"
         "OTHER_KEY=1\r\nINPUTMC_NAME=mc.icc");
     const ProfileJob job(path);
-    EXPECT_EQ(job.stage, 5);
-    EXPECT_EQ(job.inputPath, "/in dir/");
-    EXPECT_EQ(job.inputName, "chart.ti3");
-    EXPECT_EQ(job.outputPath, "");
-    EXPECT_EQ(job.outputName, "first.icc");
-    EXPECT_EQ(job.tmpPath, "/tmp/x ");
-    EXPECT_EQ(job.iccPath, "/icc/");
-    EXPECT_EQ(job.cmykParamPath, "/p/sep.txt");
-    EXPECT_EQ(job.inputMcName, "mc.icc");
-    EXPECT_EQ(job.inputMcPath, "-");
-    EXPECT_EQ(job.profileParamPath, "-");
-    EXPECT_EQ(job.outputMcName, "-");
-    EXPECT_EQ(job.resultCode, -1);
-    EXPECT_EQ(job.message, "Unknown Error.");
-    EXPECT_EQ(job.inputKind, InputKind::None);
+    const JobFile& file = job.jobFile();
+    EXPECT_EQ(file.stage, 5);
+    EXPECT_EQ(file.inputPath, "/in dir/");
+    EXPECT_EQ(file.inputName, "chart.ti3");
+    EXPECT_EQ(file.outputPath, "");
+    EXPECT_EQ(file.outputName, "first.icc");
+    EXPECT_EQ(file.tmpPath, "/tmp/x ");
+    EXPECT_EQ(file.iccPath, "/icc/");
+    EXPECT_EQ(file.cmykParamPath, "/p/sep.txt");
+    EXPECT_EQ(file.inputMcName, "mc.icc");
+    EXPECT_EQ(file.inputMcPath, "-");
+    EXPECT_EQ(file.profileParamPath, "-");
+    EXPECT_EQ(file.outputMcName, "-");
+    EXPECT_EQ(job.resultCode(), -1);
+    EXPECT_STREQ(job.message(), "Unknown Error.");
 }
 
 TEST_F(JobFileTest, LineEndStylesReadTheSame) {
@@ -155,7 +158,8 @@ TEST_F(JobFileTest, LineEndStylesReadTheSame) {
         }
     }
     for (const std::string& text : {lf, cr}) {
-        const ProfileJob job(write(text));
+        JobFile job;
+        ASSERT_EQ(readJobFile(write(text), job), JobResult::Done);
         EXPECT_EQ(job.tmpPath, "/tmp/x/");
         EXPECT_EQ(job.iccPath, "/icc/");
     }
@@ -169,9 +173,13 @@ TEST_F(JobFileTest, UpdateSeparationOnlyForTheValueOne) {
     for (const Case& c :
          {Case{"UPDATECMYK=1", true}, Case{"UPDATECMYK=01", true}, Case{"UPDATECMYK=0", false},
           Case{"UPDATECMYK=2", false}, Case{"UPDATECMYK=", false}, Case{"", false}}) {
-        const ProfileJob job(write(std::string("STAGE=5\n") + kRequiredKeys + c.line));
+        JobFile job;
+        ASSERT_EQ(readJobFile(write(std::string("STAGE=5\n") + kRequiredKeys + c.line), job),
+                  JobResult::Done);
         EXPECT_EQ(job.updateSeparation, c.expected) << c.line;
     }
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
 #include "stage_test_support.h"
+
+namespace gamutforge {
 
 // Result codes of the later stages, each provoked through the real program on
 // what an earlier run left in the folder, spoilt one way per case.
@@ -181,3 +183,5 @@ TEST(ResultCodes, EachReachableCodeComesFromTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace gamutforge {
+
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory) {
     ProgramResult result;
@@ -42,3 +44,5 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     }
     return result;
 }
+
+}  // namespace gamutforge

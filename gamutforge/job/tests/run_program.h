@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace gamutforge {
+
 struct ProgramResult {
     int exitStatus = -1;  // -1 when the program did not exit normally
     std::string standardOutput;
@@ -12,3 +14,5 @@ struct ProgramResult {
 // standard output and exit status.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory = ".");
+
+}  // namespace gamutforge

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace gamutforge {
+
 namespace {
 
 // CIE 1931 2° standard colorimetric observer, x̄, ȳ, z̄, and the relative
@@ -158,3 +160,5 @@ bool writeSpectralCharts(const ChartFile& layout, const std::string& spectralPat
     }
     return written;
 }
+
+}  // namespace gamutforge

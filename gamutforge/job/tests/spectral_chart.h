@@ -6,6 +6,8 @@
 
 #include "chart_file.h"
 
+namespace gamutforge {
+
 // A synthetic press chart: reflectance spectra of CMYK patches made from a
 // paper and four ink transmittances, and the same patches' colorimetry
 // computed here, independently of the program.
@@ -28,3 +30,5 @@ std::array<double, 3> spectrumXyz(const ChartSpectrum& spectrum);
 // chart and as its XYZ twin. False when a file cannot be written.
 bool writeSpectralCharts(const ChartFile& layout, const std::string& spectralPath,
                          const std::string& xyzPath);
+
+}  // namespace gamutforge

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "base/lcms_handles.h"
 #include "final_profile_checks.h"
-#include "profiles/lcms_handles.h"
 #include "stage_test_support.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -104,3 +106,5 @@ TEST(SyntheticChart, SpectralChartAndItsXyzTwinGiveTheSameProfile) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

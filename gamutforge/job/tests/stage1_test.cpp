@@ -5,11 +5,13 @@
 #include <set>
 #include <string>
 
-#include "job/profile_params.h"
-#include "profiles/lcms_handles.h"
-#include "profiles/private_tags.h"
-#include "separation/separation_params.h"
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "base/profile_params.h"
+#include "base/separation_params.h"
 #include "stage_test_support.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -156,3 +158,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace gamutforge

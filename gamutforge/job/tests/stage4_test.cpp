@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "gamutforge/builder_fixtures.h"
 #include "profiles/mc_profile_writer.h"
-#include "profiles/private_tags.h"
-#include "profiles/tests/builder_fixtures.h"
 #include "stage_test_support.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -80,3 +82,5 @@ TEST_F(Stage4Test, RefusedOrMissingMcInputKeepsTheFinalProfileAndAnOlderMcProfil
 }
 
 }  // namespace
+
+}  // namespace gamutforge

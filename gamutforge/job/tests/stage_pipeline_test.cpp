@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "characterisation/colour_arithmetic.h"
+#include "base/colour_arithmetic.h"
+#include "base/lcms_handles.h"
 #include "measurement/measurement_set.h"
 #include "measurement/read_measurement_file.h"
-#include "profiles/lcms_handles.h"
 #include "stage_test_support.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -276,3 +278,5 @@ TEST(StagePipeline, LaterStagesReportWhatTheyMiss) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <string>
 
+namespace gamutforge {
+
 namespace fs = std::filesystem;
 
 // The process id keeps test processes that run side by side out of each
@@ -37,3 +39,5 @@ void StageTest::writeFile(const std::string& name, const std::string& bytes) con
 ProgramResult StageTest::run(const std::string& jobPath) const {
     return runProgram(GAMUTFORGE_BIN, {jobPath}, dir_.string());
 }
+
+}  // namespace gamutforge

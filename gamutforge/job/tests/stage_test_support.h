@@ -5,6 +5,8 @@
 
 #include "run_program.h"
 
+namespace gamutforge {
+
 // A temporary folder per test, with a job file writer and a runner for the
 // real program.
 class StageTest {
@@ -24,3 +26,5 @@ class StageTest {
   private:
     std::filesystem::path dir_;
 };
+
+}  // namespace gamutforge

@@ -2,6 +2,8 @@
 
 #include "measurement/read_measurement_file.h"
 
+namespace gamutforge {
+
 namespace {
 
 void BM_ReadFogra39L(benchmark::State& state) {
@@ -17,3 +19,5 @@ void BM_ReadFogra39L(benchmark::State& state) {
 BENCHMARK(BM_ReadFogra39L)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace gamutforge

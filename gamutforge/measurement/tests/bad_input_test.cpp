@@ -7,6 +7,8 @@
 #include "measurement/patch_code.h"
 #include "test_support.h"
 
+namespace gamutforge {
+
 namespace {
 
 const char* kFields = "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z";
@@ -143,3 +145,5 @@ TEST(BadInput, DuplicateAndNearSpectralColumns) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "measurement/parse_data_line.h"
-#include "measurement/parse_field_line.h"
+#include "parse_data_line.h"
+#include "parse_field_line.h"
 #include "test_support.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -268,3 +270,5 @@ TEST(ReadMeasurementFile, MissingOrTinyFileGivesNone) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

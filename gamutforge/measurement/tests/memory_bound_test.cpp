@@ -11,6 +11,8 @@
 #include "counting_allocator.h"
 #include "test_support.h"
 
+namespace gamutforge {
+
 namespace {
 
 const char* const kFields = "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K XYZ_X XYZ_Y XYZ_Z";
@@ -55,3 +57,5 @@ TEST(MemoryBound, TerseChartsAreStillRead) {
     EXPECT_LE(peak, kAllowedBytesPerFileByte * text.size() + kFixedBytes);
     std::cout << text.size() << "-byte terse chart: peak " << peak << " bytes\n";
 }
+
+}  // namespace gamutforge

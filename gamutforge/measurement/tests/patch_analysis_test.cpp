@@ -7,6 +7,8 @@
 #include "measurement/patch_list.h"
 #include "test_support.h"
 
+namespace gamutforge {
+
 namespace {
 
 TEST(AveragePaperWhite, MeanOfAllWhitePatches) {
@@ -124,3 +126,5 @@ TEST(PatchList, StableSortByChannel) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -5,6 +5,8 @@
 #include "measurement/patch_grid.h"
 #include "measurement/patch_list.h"
 
+namespace gamutforge {
+
 namespace {
 
 const std::vector<uint16_t> kLattice4 = {0, 21845, 43690, 65535};
@@ -120,3 +122,5 @@ TEST(FindPatchGrid, ChartsWithoutALattice) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

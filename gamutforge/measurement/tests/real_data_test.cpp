@@ -12,6 +12,8 @@
 #include "measurement/patch_list.h"
 #include "test_support.h"
 
+namespace gamutforge {
+
 namespace {
 
 const std::string kIccDir = "/usr/share/color/icc/";
@@ -101,3 +103,5 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -7,6 +7,8 @@
 
 #include "measurement/read_measurement_file.h"
 
+namespace gamutforge {
+
 // A measurement file's text with the given field line and data lines.
 inline std::string cgatsText(const std::string& fieldLine, const std::vector<std::string>& rows,
                              const std::string& numberOfSets, const std::string& header = "") {
@@ -26,3 +28,5 @@ inline std::string fixturePath(const std::string& name) {
     const char* root = std::getenv("INKHARBOR_SOURCE_DIR");
     return std::string(root != nullptr ? root : ".") + "/gamutforge/measurement/tests/data/" + name;
 }
+
+}  // namespace gamutforge

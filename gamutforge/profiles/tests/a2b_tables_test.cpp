@@ -5,9 +5,11 @@
 #include <cmath>
 #include <filesystem>
 
-#include "builder_fixtures.h"
+#include "base/lcms_handles.h"
+#include "gamutforge/builder_fixtures.h"
 #include "profiles/b2a_input_table.h"
-#include "profiles/lcms_handles.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -146,3 +148,5 @@ TEST(MakeScaledA2BTables, ScalesBetweenBlackAndWhite) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -9,20 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "builder_fixtures.h"
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "contrast_table.h"
+#include "gamutforge/builder_fixtures.h"
+#include "gamutforge/nearest_code.h"
 #include "profiles/a2b_tables.h"
 #include "profiles/b2a_input_table.h"
-#include "profiles/contrast_table.h"
-#include "profiles/lcms_handles.h"
-#include "profiles/private_tags.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-uint16_t expectedDevice(double v) {
-    return static_cast<uint16_t>(std::floor(v * 65535.0 + 0.5));
-}
 
 // The CLUT entries of a curves-CLUT-curves table, node by node.
 std::vector<std::vector<cmsUInt16Number>> clutOutputs(const cmsPipeline* lut) {
@@ -126,8 +125,9 @@ TEST_F(FinalProfileTest, CmykTablesFollowTheirSources) {
                                                               sources[t]->get(i, j, k, 1),
                                                               sources[t]->get(i, j, k, 2));
             for (int c = 0; c < 4; ++c) {
-                const uint16_t want = white ? 0 : expectedDevice(ink[static_cast<std::size_t>(c)]);
-                mismatches += out[static_cast<std::size_t>(c)] != want;
+                const uint16_t got = out[static_cast<std::size_t>(c)];
+                mismatches +=
+                    white ? got != 0 : !isNearestCode(got, ink[static_cast<std::size_t>(c)]);
             }
         }
         EXPECT_EQ(mismatches, 0) << t;
@@ -135,8 +135,9 @@ TEST_F(FinalProfileTest, CmykTablesFollowTheirSources) {
     const auto gamut = clutOutputs(lutOf(profile.get(), cmsSigGamutTag));
     ASSERT_EQ(gamut.size(), 729u);
     for (const int node : {0, 40, 364, 728}) {
-        EXPECT_EQ(gamut[static_cast<std::size_t>(node)][0],
-                  expectedDevice(inverse_.outside.get(node / 81, node / 9 % 9, node % 9, 0)));
+        EXPECT_TRUE(isNearestCode(gamut[static_cast<std::size_t>(node)][0],
+                                  inverse_.outside.get(node / 81, node / 9 % 9, node % 9, 0)))
+            << node;
     }
     ProfileParams params;
     params.contrast = 77;
@@ -190,8 +191,9 @@ TEST_F(FinalProfileTest, RgbTablesRunOnDeviceAxes) {
             transform.evaluateTransform(inverse_.raw.get(3, 6, 2, 0), inverse_.raw.get(3, 6, 2, 1),
                                         inverse_.raw.get(3, 6, 2, 2));
         for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(b2a1[node][static_cast<std::size_t>(c)],
-                      65535 - expectedDevice(ink[static_cast<std::size_t>(c)]))
+            // RGB device values are the inverted ink.
+            EXPECT_TRUE(isNearestCode(65535 - b2a1[node][static_cast<std::size_t>(c)],
+                                      ink[static_cast<std::size_t>(c)]))
                 << c;
         }
         if (!stage123) {
@@ -402,3 +404,5 @@ TEST(FinalProfileRoundTrip, RgbPrinterThroughTheInverse) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

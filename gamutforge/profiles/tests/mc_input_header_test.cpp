@@ -6,9 +6,11 @@
 #include <iterator>
 #include <string>
 
-#include "builder_fixtures.h"
-#include "profiles/lcms_handles.h"
+#include "base/lcms_handles.h"
+#include "gamutforge/builder_fixtures.h"
 #include "profiles/mc_profile_writer.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -74,3 +76,5 @@ TEST(McInputHeader, UnknownColourSpaceIsRefused) {
         EXPECT_FALSE(std::filesystem::exists(scratch.file("job.mc.icc"))) << std::hex << space;
     }
 }
+
+}  // namespace gamutforge

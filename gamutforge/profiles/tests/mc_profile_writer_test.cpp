@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "builder_fixtures.h"
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "gamutforge/builder_fixtures.h"
 #include "profiles/final_profile_writer.h"
-#include "profiles/lcms_handles.h"
-#include "profiles/private_tags.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -310,3 +312,5 @@ TEST_F(McProfileTest, OnlyThreeB2aNumbers) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -10,13 +10,15 @@
 #include <fstream>
 #include <string>
 
-#include "job/profile_params.h"
-#include "profiles/lcms_handles.h"
-#include "profiles/name_tags.h"
-#include "profiles/private_tags.h"
-#include "profiles/save_profile.h"
-#include "separation/separation_params.h"
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "base/profile_params.h"
+#include "base/profile_tags.h"
+#include "base/save_profile.h"
+#include "base/separation_params.h"
 #include "tables/grid4d.h"
+
+namespace gamutforge {
 
 namespace fs = std::filesystem;
 
@@ -197,3 +199,5 @@ TEST(PrivateTags, ProfileWithoutThemReadsAsUnknown) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

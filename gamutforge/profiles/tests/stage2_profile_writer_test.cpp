@@ -6,21 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "builder_fixtures.h"
-#include "profiles/grey_tag.h"
-#include "profiles/lcms_handles.h"
-#include "profiles/private_tags.h"
+#include "base/lcms_handles.h"
+#include "base/private_tags.h"
+#include "gamutforge/builder_fixtures.h"
+#include "gamutforge/nearest_code.h"
+#include "grey_tag.h"
 #include "separation/grey_axis.h"
+
+namespace gamutforge {
 
 namespace {
 
 uint16_t bigEndian16(const std::string& bytes, std::size_t offset) {
     return static_cast<uint16_t>((static_cast<unsigned char>(bytes[offset]) << 8) |
                                  static_cast<unsigned char>(bytes[offset + 1]));
-}
-
-uint16_t code(double v) {
-    return static_cast<uint16_t>(std::floor(v * 65535.0 + 0.5));
 }
 
 // RGB-like device values (1 = no ink) to Lab: equal values are neutral.
@@ -112,14 +111,15 @@ TEST_F(Stage2ProfileTest, CmykPrinterGetsAnRgbProfileOverTheSeparationInput) {
     grey.copyBlackEnd(dark);
     grey.copyWhiteEnd(light);
     ASSERT_LT(dark.lab[0], light.lab[0]);
-    EXPECT_EQ(bigEndian16(tag, 4), code(dark.lab[0] / 100.0));
-    EXPECT_EQ(bigEndian16(tag, 6), code(light.lab[0] / 100.0));
+    EXPECT_TRUE(isNearestCode(bigEndian16(tag, 4), dark.lab[0] / 100.0));
+    EXPECT_TRUE(isNearestCode(bigEndian16(tag, 6), light.lab[0] / 100.0));
     for (const int l : {0, 30, 55, 100}) {
         const InkValues ink = transform_.evaluateTransform(
             1.0 - std::clamp(grey.greyC(l), 0.0, 1.0), 1.0 - std::clamp(grey.greyM(l), 0.0, 1.0),
             1.0 - std::clamp(grey.greyY(l), 0.0, 1.0));
         for (std::size_t c = 0; c < 4; ++c) {
-            EXPECT_EQ(bigEndian16(tag, 8 + 8 * static_cast<std::size_t>(l) + 2 * c), code(ink[c]))
+            EXPECT_TRUE(isNearestCode(bigEndian16(tag, 8 + 8 * static_cast<std::size_t>(l) + 2 * c),
+                                      ink[c]))
                 << l << " " << c;
         }
     }
@@ -152,3 +152,5 @@ TEST_F(Stage2ProfileTest, MissingWhitePointWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

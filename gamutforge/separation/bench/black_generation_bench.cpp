@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/profile_params.h"
 #include "characterisation/printer_model.h"
 #include "characterisation/profile_model.h"
-#include "job/profile_params.h"
 #include "measurement/read_measurement_file.h"
 #include "separation/three_to_four_transform.h"
-#include "separation/trial_gamuts.h"
+#include "trial_gamuts.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -243,3 +245,5 @@ void BM_EvaluateFileNodes(benchmark::State& state) {
 BENCHMARK(BM_EvaluateFileNodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace gamutforge

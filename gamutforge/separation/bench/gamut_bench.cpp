@@ -2,9 +2,11 @@
 // trial black amount and the grey axis traced through it.
 #include <benchmark/benchmark.h>
 
-#include "../tests/gamut_test_tables.h"
+#include "gamutforge/gamut_test_tables.h"
 #include "separation/gamut_model.h"
 #include "separation/grey_axis.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -106,3 +108,5 @@ void BM_FineMappingTables(benchmark::State& state) {
 BENCHMARK(BM_FineMappingTables)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -6,10 +6,12 @@
 #include <random>
 #include <vector>
 
-#include "../tests/cmy_printer_table.h"
+#include "gamutforge/cmy_printer_table.h"
 #include "separation/inverse_table.h"
 #include "separation/nearest_node_index.h"
 #include "tables/grid_inversion.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -111,3 +113,5 @@ BENCHMARK(BM_BuildInverseTable)
     ->Iterations(1);
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gamutforge {
+
 namespace {
 
 class BlackCurveFamiliesTest : public ::testing::Test {
@@ -64,3 +66,5 @@ TEST_F(BlackCurveFamiliesTest, EarlyStartReadsLastCurve) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "characterisation/colour_arithmetic.h"
-#include "separation/tests/separation_test_models.h"
-#include "separation/tests/transform_file_reader.h"
+#include "base/colour_arithmetic.h"
+#include "gamutforge/nearest_code.h"
 #include "separation/three_to_four_transform.h"
-#include "separation/trial_gamuts.h"
+#include "separation_test_models.h"
+#include "transform_file_reader.h"
+#include "trial_gamuts.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -213,8 +216,8 @@ TEST_F(DefaultCmykSeparation, DarkSaturatedColourKeepsItsFullInk) {
     }
 }
 
-// The file's nodes are the table's values at the node colours, rounded to
-// 16 bits.
+// The file's nodes are the table's values at the node colours, each the
+// nearest 16-bit code.
 TEST_F(DefaultCmykSeparation, FileNodesAreTheRoundedTable) {
     for (uint32_t r = 0; r <= 50; r += 7) {
         for (uint32_t g = 0; g <= 50; g += 3) {
@@ -222,8 +225,8 @@ TEST_F(DefaultCmykSeparation, FileNodesAreTheRoundedTable) {
                 const InkValues ink = transform_->evaluateTransform(r / 50.0, g / 50.0, b / 50.0);
                 const uint16_t* e = file_->entry(r, g, b);
                 for (int c = 0; c < 4; ++c) {
-                    ASSERT_EQ(e[c], static_cast<uint16_t>(std::floor(ink[c] * 65535.0 + 0.5)))
-                        << r << " " << g << " " << b << " " << c;
+                    ASSERT_TRUE(isNearestCode(e[c], ink[c]))
+                        << r << " " << g << " " << b << " " << c << ": " << e[c];
                 }
             }
         }
@@ -445,3 +448,5 @@ TEST(BlackGeneration, LevelWithoutNeutralDropsOnlyItself) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -1,9 +1,12 @@
 #include "separation/gamut_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +15,12 @@
 #include <memory>
 #include <vector>
 
-#include "gamut_test_tables.h"
-#include "separation/gamut_coded_value.h"
+#include "gamut_coded_value.h"
+#include "gamutforge/gamut_test_tables.h"
 #include "separation/gamut_model.h"
+#include "whole_file.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -92,7 +98,7 @@ TEST_F(GamutFileTest, FineModelFileHasTheLayoutAndTheSlices) {
     const GamutModel& model = *model_;
     const std::string path = (dir_ / "job.002.gmt").string();
     const ColourTriple white = {0.9642, 1.0, 0.8249};
-    ASSERT_EQ(writeGamutFile(model, white, path), 0);
+    ASSERT_EQ(writeGamutFile(model, white, path), GamutFileResult::Written);
 
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -135,12 +141,35 @@ TEST_F(GamutFileTest, FineModelFileHasTheLayoutAndTheSlices) {
     EXPECT_GE(filled, 95);
 }
 
-TEST_F(GamutFileTest, UnwritablePathGives502AndLeavesNothing) {
+TEST_F(GamutFileTest, UnwritablePathIsNotWrittenAndLeavesNothing) {
     const std::string path = (dir_ / "missing" / "job.002.gmt").string();
-    EXPECT_EQ(writeGamutFile(*model_, {0.9642, 1.0, 0.8249}, path), 502);
-    EXPECT_STREQ(gamutFileMessage(502), "_write_gamut: output file error.");
-    EXPECT_STREQ(gamutFileMessage(501), "_write_gamut: memory allocation error.");
+    EXPECT_EQ(writeGamutFile(*model_, {0.9642, 1.0, 0.8249}, path), GamutFileResult::NotWritten);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A writer killed in the middle of the file leaves the file of the run before
+// whole and nothing beside it. The file-size limit kills the writer with
+// SIGXFSZ at its first write beyond 4 KiB, as a kill -9 at that moment would.
+TEST_F(GamutFileTest, WriterKilledWhileWritingLeavesTheOlderFileWhole) {
+    const std::string path = (dir_ / "job.002.gmt").string();
+    ASSERT_EQ(writeGamutFile(*model_, {0.9642, 1.0, 0.8249}, path), GamutFileResult::Written);
+    const std::string older = readWholeFile(path);
+    ASSERT_EQ(older.size(), static_cast<std::size_t>(kGamutFileSize));
+    const auto writeUnderLimit = [&path] {
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeGamutFile(*model_, {0.5, 0.5, 0.5}, path);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(writeUnderLimit(), testing::KilledBySignal(SIGXFSZ), "");
+    const std::string after = readWholeFile(path);
+    EXPECT_EQ(after.size(), older.size());
+    EXPECT_TRUE(after == older) << "the older gamut file was changed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 }  // namespace
+
+}  // namespace gamutforge

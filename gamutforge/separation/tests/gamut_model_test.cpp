@@ -8,7 +8,9 @@
 #include <numbers>
 #include <random>
 
-#include "gamut_test_tables.h"
+#include "gamutforge/gamut_test_tables.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -313,3 +315,5 @@ TEST_F(CmykGamut, RebuiltQuickModelMatchesAFreshReferenceModel) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

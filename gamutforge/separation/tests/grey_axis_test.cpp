@@ -6,8 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "gamut_test_tables.h"
+#include "gamutforge/gamut_test_tables.h"
 #include "separation/gamut_model.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -226,3 +228,5 @@ TEST(GreyAxisEqualRgb, PaperDarkerThanTheLastGreyStillEndsAboveIt) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

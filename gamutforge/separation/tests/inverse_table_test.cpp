@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cmy_printer_table.h"
-#include "separation/hue_correction_table.h"
-#include "separation/lab_rgb_transforms.h"
+#include "gamutforge/cmy_printer_table.h"
+#include "hue_correction_table.h"
+#include "lab_rgb_transforms.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -614,3 +616,5 @@ TEST(LabRgbTransforms, ClipsToTheRgbGamut) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

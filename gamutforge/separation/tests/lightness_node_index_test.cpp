@@ -7,6 +7,8 @@
 
 #include "tables/grid_inversion.h"
 
+namespace gamutforge {
+
 namespace {
 
 void expectSameAsPlainScan(const Grid3D& grid, const LightnessNodeIndex& index,
@@ -87,3 +89,5 @@ TEST(LightnessNodeIndex, UndefinedValuesAndFlatGrids) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

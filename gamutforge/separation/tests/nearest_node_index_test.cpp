@@ -5,8 +5,10 @@
 #include <cmath>
 #include <random>
 
-#include "gamut_test_tables.h"
+#include "gamutforge/gamut_test_tables.h"
 #include "tables/grid_inversion.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -179,3 +181,5 @@ TEST_F(NearestNodeIndexTest, UnusualInputsFallBackToThePlainScan) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

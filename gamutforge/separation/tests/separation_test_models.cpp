@@ -1,6 +1,8 @@
-#include "separation/tests/separation_test_models.h"
+#include "separation_test_models.h"
 
 #include <lcms2.h>
+
+namespace gamutforge {
 
 namespace {
 
@@ -73,3 +75,5 @@ void syntheticModel(Grid4D& model, int32_t n,
         }
     }
 }
+
+}  // namespace gamutforge

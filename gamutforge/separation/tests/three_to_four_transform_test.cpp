@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "characterisation/colour_arithmetic.h"
-#include "separation/tests/separation_test_models.h"
+#include "base/colour_arithmetic.h"
+#include "separation_test_models.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -123,3 +125,5 @@ TEST(ThreeToFourTransform, NothingToEvaluateBeforeBuild) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

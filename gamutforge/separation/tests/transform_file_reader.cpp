@@ -1,6 +1,8 @@
-#include "separation/tests/transform_file_reader.h"
+#include "transform_file_reader.h"
 
 #include <lcms2_plugin.h>
+
+namespace gamutforge {
 
 namespace {
 
@@ -55,3 +57,5 @@ bool readSeparationFile(const std::string& path, SeparationFile& file) {
     cmsCloseProfile(profile);
     return ok;
 }
+
+}  // namespace gamutforge

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace gamutforge {
+
 // What a separation file holds, read back with lcms2 alone.
 struct SeparationFile {
     double version = 0.0;
@@ -25,3 +27,5 @@ struct SeparationFile {
 };
 
 bool readSeparationFile(const std::string& path, SeparationFile& file);
+
+}  // namespace gamutforge

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "separation/tests/separation_test_models.h"
-#include "separation/tests/transform_file_reader.h"
 #include "separation/three_to_four_transform.h"
+#include "separation_test_models.h"
+#include "transform_file_reader.h"
+
+namespace gamutforge {
 
 namespace {
 
@@ -148,3 +150,5 @@ TEST_F(TransformFileTest, NothingWrittenBeforeBuild) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

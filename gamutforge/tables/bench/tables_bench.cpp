@@ -9,6 +9,8 @@
 #include "tables/grid4d.h"
 #include "tables/grid_inversion.h"
 
+namespace gamutforge {
+
 namespace {
 
 double labLike(double x, double y, double z, int c) {
@@ -135,3 +137,5 @@ void BM_Invert33(benchmark::State& state) {
 BENCHMARK(BM_Invert33);
 
 }  // namespace
+
+}  // namespace gamutforge

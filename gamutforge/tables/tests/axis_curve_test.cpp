@@ -4,6 +4,8 @@
 
 #include "tables/axis_curve.h"
 
+namespace gamutforge {
+
 namespace {
 
 TEST(AxisCurve, DegreeOneIsThePolylineThroughThePoints) {
@@ -55,3 +57,5 @@ TEST(AxisCurve, SetupFailsWithoutAnInterval) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

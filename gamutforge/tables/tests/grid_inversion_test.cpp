@@ -9,6 +9,8 @@
 #include "tables/grid3d.h"
 #include "tables/grid_inversion.h"
 
+namespace gamutforge {
+
 namespace {
 
 // The search as defined: x outermost, z innermost, strictly smaller distance
@@ -236,3 +238,5 @@ TEST(Invert, GridsThatCannotBeInvertedReportInfinity) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -9,6 +9,8 @@
 #include "tables/grid3d.h"
 #include "tables/grid4d.h"
 
+namespace gamutforge {
+
 namespace {
 
 TEST(GridStorage, FreshGridsFailUntilResized) {
@@ -248,3 +250,5 @@ TEST(Grid3DRescale, MapsTheChannelOntoTheRangeAndBack) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -8,6 +8,8 @@
 #include "tables/grid3d.h"
 #include "tables/grid4d.h"
 
+namespace gamutforge {
+
 namespace {
 
 using Function3 = std::function<double(double, double, double, int)>;
@@ -325,3 +327,5 @@ TEST(Grid4DSingleSlice, EvaluatesTheOnlySlice) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

@@ -6,6 +6,8 @@
 #include "tables/shaped_grid3d.h"
 #include "tables/shaped_grid4d.h"
 
+namespace gamutforge {
+
 namespace {
 
 const double kXs[] = {0.0, 0.05, 0.2, 0.6, 1.0};
@@ -132,3 +134,5 @@ TEST_F(ShapedGrid4DTest, InconsistentSourcesLeaveItEmpty) {
 }
 
 }  // namespace
+
+}  // namespace gamutforge

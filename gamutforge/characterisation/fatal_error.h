@@ -1,5 +1,0 @@
-#pragma once
-
-// Ends the process after writing `message` and a line feed to standard error.
-// Allocation failures take this path so that callers never see a null result.
-[[noreturn]] void fatalError(const char* message);

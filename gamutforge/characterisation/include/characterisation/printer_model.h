@@ -1,0 +1,80 @@
+// PrinterModel: the forward model of a printer built from a measured chart.
+#pragma once
+
+#include <lcms2.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "measurement/patch_grid.h"
+#include "tables/grid4d.h"
+#include "tables/multi_curve.h"
+
+namespace gamutforge {
+
+class PatchList;
+class ShapedGrid4D;
+struct MeasurementSet;
+struct ProfileParams;
+
+// The forward characterisation of a printer built from a measured chart: a
+// separable ink model (paper white times one transmission curve per ink)
+// corrected by the residuals measured on the chart's C x M x Y lattices,
+// tabulated as L*, a*, b* over ink amounts. The set must outlive the model;
+// building it changes the set (paper white averaged, spectra to XYZ, XYZ on
+// the 0..1 scale).
+class PrinterModel {
+  public:
+    PrinterModel(MeasurementSet& set, const ProfileParams& params);
+    PrinterModel(const PrinterModel&) = delete;
+    PrinterModel& operator=(const PrinterModel&) = delete;
+    ~PrinterModel();
+
+    bool valid() const { return valid_; }
+    bool isRgb() const { return isRgb_; }
+    const Grid4D& labTable() const { return labTable_; }
+    Grid4D& labTable() { return labTable_; }
+    // The paper-white sample's X, Y, Z on the ICC scale (Y of a perfect
+    // reflector is 1).
+    cmsCIEXYZ paperWhiteXyz() const;
+    const ProfileParams& params() const { return params_; }
+
+    int32_t kLevelCount() const { return kLevelCount_; }
+    const PatchGrid& kLevelGrid(int32_t level) const { return kLevelGrids_[level]; }
+    double kLevelPosition(int32_t level) const { return kLevelPositions_[level]; }
+
+  private:
+    struct Bands;
+    // The build, step by step; each step false when the chart cannot carry it.
+    bool build(PatchList& all, PatchList& singles);
+    // The four single-ink ramps, paper included in each, sorted by their ink.
+    static std::vector<PatchList> singleInkRamps(const PatchList& singles);
+    bool allocateLabTable();
+    // Every ink the printer has needs a ramp from paper to full ink.
+    bool rampsCoverInks(const std::vector<PatchList>& ramps) const;
+    // Transmission curves: each ramp's bands over paper white.
+    bool fitInkCurves(const Bands& bands, const std::vector<PatchList>& ramps,
+                      const std::vector<double>& white);
+    // The black levels whose C x M x Y lattices the residuals are measured on.
+    bool findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp);
+    // What the ink curves miss on each level's lattice.
+    bool fitResiduals(const Bands& bands, const std::vector<double>& white,
+                      ShapedGrid4D& residuals);
+    // The curves and the residuals evaluated at every node of the Lab table.
+    void tabulate(const Bands& bands, const std::vector<double>& white, ShapedGrid4D& residuals);
+
+    MeasurementSet& set_;
+    const ProfileParams& params_;
+    bool built_ = false;
+    bool isRgb_ = false;
+    bool valid_ = false;
+    std::array<MultiCurve, 4> inkCurves_;
+    std::unique_ptr<PatchGrid[]> kLevelGrids_;
+    std::unique_ptr<double[]> kLevelPositions_;
+    int32_t kLevelCount_ = 0;
+    Grid4D labTable_;
+};
+
+}  // namespace gamutforge

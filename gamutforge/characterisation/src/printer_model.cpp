@@ -1,0 +1,356 @@
+// PrinterModel: the forward model of a printer built from a measured chart.
+#include "characterisation/printer_model.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "base/profile_params.h"
+#include "base/spectral_tables.h"
+#include "measurement/measurement_set.h"
+#include "measurement/paper_white.h"
+#include "measurement/patch_code.h"
+#include "measurement/patch_list.h"
+#include "tables/shaped_grid3d.h"
+#include "tables/shaped_grid4d.h"
+
+namespace gamutforge {
+
+namespace {
+
+enum Ink { kC = 0, kM = 1, kY = 2, kK = 3 };
+
+uint16_t codeOf(const PatchCode& code, int ink) {
+    switch (ink) {
+        case kC:
+            return code.c;
+        case kM:
+            return code.m;
+        case kY:
+            return code.y;
+        default:
+            return code.k;
+    }
+}
+
+// Charts written in percent put paper white near Y = 90; ICC consumers need
+// Y near 1. Lab relative to paper white does not change with the scale.
+constexpr double kPercentScaleThreshold = 2.0;
+
+}  // namespace
+
+// Everything the build reads of a set, band by band.
+struct PrinterModel::Bands {
+    const MeasurementSet& set;
+    bool rgb;
+    int32_t count;  // 71 spectral bands or X, Y, Z
+
+    const double* of(int32_t sample, double xyz[3]) const {
+        const MeasurementSample& s = set.samples[static_cast<std::size_t>(sample)];
+        if (set.spectral) {
+            return s.spectrum.data();
+        }
+        xyz[0] = s.X;
+        xyz[1] = s.Y;
+        xyz[2] = s.Z;
+        return xyz;
+    }
+    // Ink amount 0..1 of a sample on one channel; RGB values are inverted.
+    double inkAmount(int32_t sample, int ink) const {
+        const double v =
+            set.samples[static_cast<std::size_t>(sample)].device[static_cast<std::size_t>(ink)];
+        return rgb ? 1.0 - v : v;
+    }
+    // Paper white's bands.
+    std::vector<double> paperWhite() const {
+        double xyz[3];
+        const double* v = of(set.paperWhiteIndex, xyz);
+        return std::vector<double>(v, v + count);
+    }
+};
+
+PrinterModel::PrinterModel(MeasurementSet& set, const ProfileParams& params)
+    : set_(set), params_(params) {
+    const char* space = set.fieldTable().deviceSpace;
+    if (std::strncmp(space, "RGB", 3) == 0) {
+        isRgb_ = true;
+    } else if (std::strncmp(space, "CMYK", 4) != 0) {
+        return;
+    }
+    // Without a paper white and colorimetry there is nothing to model against.
+    if (!averagePaperWhite(set) || set.paperWhiteIndex < 0 || set.sampleCount() <= 3) {
+        return;
+    }
+    for (const MeasurementSample& s : set.samples) {
+        if (set.spectral && s.spectrum.size() != static_cast<std::size_t>(kSpectralBandCount)) {
+            return;
+        }
+    }
+
+    const int32_t n = set.sampleCount();
+    PatchList all(n);
+    PatchList singles(n);
+    for (int32_t i = 0; i < n; ++i) {
+        MeasurementSample& s = set.samples[static_cast<std::size_t>(i)];
+        if (set.spectral) {
+            const ColourTriple xyz = spectrumToXyz(s.spectrum.data(), kD50Table.data());
+            s.X = xyz[0];
+            s.Y = xyz[1];
+            s.Z = xyz[2];
+        }
+        const PatchCode code = toPatchCode(set, i);
+        all.addPatch(code);
+        const int zeros = (code.c == 0) + (code.m == 0) + (code.y == 0) + (code.k == 0);
+        if (zeros >= 3) {
+            singles.addPatch(code);
+        }
+    }
+    if (set.samples[static_cast<std::size_t>(set.paperWhiteIndex)].Y > kPercentScaleThreshold) {
+        for (MeasurementSample& s : set.samples) {
+            s.X /= 100.0;
+            s.Y /= 100.0;
+            s.Z /= 100.0;
+            for (double& v : s.spectrum) {
+                v /= 100.0;
+            }
+        }
+    }
+    // Cells that are not numbers, or a paper white that reflects nothing,
+    // leave nothing to model against: without this the table would be NaN.
+    const MeasurementSample& paper = set.samples[static_cast<std::size_t>(set.paperWhiteIndex)];
+    if (!(paper.X > 0.0 && paper.Y > 0.0 && paper.Z > 0.0)) {
+        return;
+    }
+    for (const MeasurementSample& s : set.samples) {
+        if (!std::isfinite(s.X) || !std::isfinite(s.Y) || !std::isfinite(s.Z)) {
+            return;
+        }
+    }
+    built_ = true;
+    // A spectral paper white with a band of zero reflectance divides by zero
+    // in that band; such a chart is refused rather than modelled into NaNs.
+    valid_ = build(all, singles) && labTable_.allFinite();
+}
+
+PrinterModel::~PrinterModel() = default;
+
+cmsCIEXYZ PrinterModel::paperWhiteXyz() const {
+    if (set_.paperWhiteIndex < 0) {
+        return {0.0, 0.0, 0.0};
+    }
+    const MeasurementSample& white = set_.samples[static_cast<std::size_t>(set_.paperWhiteIndex)];
+    return {white.X, white.Y, white.Z};
+}
+
+bool PrinterModel::build(PatchList& all, PatchList& singles) {
+    const Bands bands{set_, isRgb_, set_.spectral ? kSpectralBandCount : 3};
+    const std::vector<PatchList> ramps = singleInkRamps(singles);
+    if (!allocateLabTable() || !rampsCoverInks(ramps)) {
+        return false;
+    }
+    const std::vector<double> white = bands.paperWhite();
+    ShapedGrid4D residuals;
+    if (!fitInkCurves(bands, ramps, white) || !findKLevels(bands, all, ramps[kK]) ||
+        !fitResiduals(bands, white, residuals)) {
+        return false;
+    }
+    tabulate(bands, white, residuals);
+    return true;
+}
+
+std::vector<PatchList> PrinterModel::singleInkRamps(const PatchList& singles) {
+    std::vector<PatchList> ramps;
+    for (int ink = 0; ink < 4; ++ink) {
+        ramps.emplace_back(singles.count());
+        for (const PatchCode& code : singles.items()) {
+            bool onRamp = true;
+            for (int other = 0; other < 4; ++other) {
+                onRamp = onRamp && (other == ink || codeOf(code, other) == 0);
+            }
+            if (onRamp) {
+                ramps[static_cast<std::size_t>(ink)].addPatch(code);
+            }
+        }
+        ramps[static_cast<std::size_t>(ink)].sortPatches("CMYK"[ink]);
+    }
+    return ramps;
+}
+
+bool PrinterModel::allocateLabTable() {
+    const int32_t n = a2bGridSize(params_.a2bResolution, isRgb_);
+    return labTable_.resize(n, n, n, isRgb_ ? 2 : n, 3, 1.0, 1.0, 1.0, 1.0);
+}
+
+bool PrinterModel::rampsCoverInks(const std::vector<PatchList>& ramps) const {
+    for (int ink = 0; ink < (isRgb_ ? 3 : 4); ++ink) {
+        const PatchList& r = ramps[static_cast<std::size_t>(ink)];
+        if (r.count() < 2 || codeOf(r.item(0), ink) != 0 ||
+            codeOf(r.item(r.count() - 1), ink) != 65535) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrinterModel::fitInkCurves(const Bands& bands, const std::vector<PatchList>& ramps,
+                                const std::vector<double>& white) {
+    const int32_t count = bands.count;
+    for (int ink = 0; ink < 4; ++ink) {
+        MultiCurve& curve = inkCurves_[static_cast<std::size_t>(ink)];
+        if (isRgb_ && ink == kK) {
+            const double positions[2] = {0.0, 1.0};
+            curve.set(1, count - 1, positions);
+            for (int32_t knot = 0; knot < 2; ++knot) {
+                for (int32_t b = 0; b < count; ++b) {
+                    curve.setValue(knot, b, 1.0);
+                }
+            }
+            continue;
+        }
+        const PatchList& ramp = ramps[static_cast<std::size_t>(ink)];
+        std::vector<double> positions(static_cast<std::size_t>(ramp.count()));
+        for (int32_t j = 0; j < ramp.count(); ++j) {
+            positions[static_cast<std::size_t>(j)] =
+                bands.inkAmount(static_cast<int32_t>(ramp.item(j).index), ink);
+        }
+        curve.set(ramp.count() - 1, count - 1, positions.data());
+        if (!curve.valid()) {
+            return false;
+        }
+        for (int32_t j = 0; j < ramp.count(); ++j) {
+            double xyz[3];
+            const double* v = bands.of(static_cast<int32_t>(ramp.item(j).index), xyz);
+            for (int32_t b = 0; b < count; ++b) {
+                // A band the paper does not reflect at all carries no ink information.
+                curve.setValue(j, b,
+                               white[static_cast<std::size_t>(b)] != 0.0
+                                   ? v[b] / white[static_cast<std::size_t>(b)]
+                                   : 1.0);
+            }
+        }
+    }
+    return true;
+}
+
+// Lattices that never grow as black increases, unless the job asks for every
+// level the chart measured. Charts of the IT8.7/4 kind print a finer lattice
+// at 20 % black than at 10 %; the shrinking rule drops it, and dark colours
+// with a little black are then only interpolated between coarser levels.
+bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp) {
+    const bool keepEveryLevel = params_.keepKLevels == 1;
+    const int32_t slots = isRgb_ ? 2 : kRamp.count();
+    kLevelGrids_ = std::make_unique<PatchGrid[]>(static_cast<std::size_t>(slots));
+    kLevelPositions_ = std::make_unique<double[]>(static_cast<std::size_t>(slots));
+    if (!findPatchGrid(kLevelGrids_[0], all, 0)) {
+        return false;
+    }
+    kLevelPositions_[0] = 0.0;
+    kLevelCount_ = 1;
+    if (isRgb_) {
+        if (!findPatchGrid(kLevelGrids_[1], all, 0)) {
+            return false;
+        }
+        kLevelPositions_[1] = 1.0;
+        kLevelCount_ = 2;
+        return true;
+    }
+    int32_t lastSize = kLevelGrids_[0].size;
+    for (int32_t j = 1; j < kRamp.count(); ++j) {
+        PatchGrid& slot = kLevelGrids_[static_cast<std::size_t>(kLevelCount_)];
+        if (findPatchGrid(slot, all, kRamp.item(j).k) &&
+            (keepEveryLevel || slot.size <= lastSize)) {
+            kLevelPositions_[static_cast<std::size_t>(kLevelCount_)] =
+                bands.inkAmount(static_cast<int32_t>(kRamp.item(j).index), kK);
+            lastSize = slot.size;
+            ++kLevelCount_;
+        } else {
+            slot = PatchGrid{};
+        }
+    }
+    // Negated so that a position that is not a number passes, as it always has.
+    return !(kLevelPositions_[static_cast<std::size_t>(kLevelCount_ - 1)] < 1.0);
+}
+
+bool PrinterModel::fitResiduals(const Bands& bands, const std::vector<double>& white,
+                                ShapedGrid4D& residuals) {
+    const int32_t count = bands.count;
+    std::vector<double> tc(static_cast<std::size_t>(count)), tm(tc), ty(tc), tk(tc);
+    const std::unique_ptr<ShapedGrid3D[]> slices =
+        std::make_unique<ShapedGrid3D[]>(static_cast<std::size_t>(kLevelCount_));
+    for (int32_t u = 0; u < kLevelCount_; ++u) {
+        const PatchGrid& grid = kLevelGrids_[static_cast<std::size_t>(u)];
+        const int32_t size = grid.size;
+        std::vector<double> xs(static_cast<std::size_t>(size)), ys(xs), zs(xs);
+        for (int32_t i = 0; i < size; ++i) {
+            xs[static_cast<std::size_t>(i)] = bands.inkAmount(grid.index(i, 0, 0), kC);
+            ys[static_cast<std::size_t>(i)] = bands.inkAmount(grid.index(0, i, 0), kM);
+            zs[static_cast<std::size_t>(i)] = bands.inkAmount(grid.index(0, 0, i), kY);
+        }
+        ShapedGrid3D& slice = slices[static_cast<std::size_t>(u)];
+        if (!slice.build(xs.data(), ys.data(), zs.data(), size, size, size, count, 1)) {
+            return false;
+        }
+        inkCurves_[kK].evaluate(kLevelPositions_[static_cast<std::size_t>(u)], tk.data());
+        for (int32_t i = 0; i < size; ++i) {
+            for (int32_t j = 0; j < size; ++j) {
+                for (int32_t l = 0; l < size; ++l) {
+                    const int32_t s = grid.index(i, j, l);
+                    inkCurves_[kC].evaluate(bands.inkAmount(s, kC), tc.data());
+                    inkCurves_[kM].evaluate(bands.inkAmount(s, kM), tm.data());
+                    inkCurves_[kY].evaluate(bands.inkAmount(s, kY), ty.data());
+                    double xyz[3];
+                    const double* v = bands.of(s, xyz);
+                    for (int32_t b = 0; b < count; ++b) {
+                        const auto k = static_cast<std::size_t>(b);
+                        slice.set(i, j, l, b, v[b] - white[k] * tc[k] * tm[k] * ty[k] * tk[k]);
+                    }
+                }
+            }
+        }
+    }
+    return residuals.build(kLevelCount_, kLevelPositions_.get(), slices.get());
+}
+
+void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white,
+                            ShapedGrid4D& residuals) {
+    const int32_t count = bands.count;
+    const InterpolationMethod method = interpolationMethodOf(params_.interpolation);
+    const cmsCIEXYZ paper = paperWhiteXyz();
+    const ColourTriple paperXyz = {paper.X, paper.Y, paper.Z};
+    std::vector<double> tc(static_cast<std::size_t>(count)), tm(tc), ty(tc), tk(tc);
+    std::vector<double> residual(static_cast<std::size_t>(count));
+    std::vector<double> prediction(static_cast<std::size_t>(count));
+    const int32_t n = labTable_.nx();
+    const int32_t nk = labTable_.nw();
+    for (int32_t w = 0; w < nk; ++w) {
+        const double k = labTable_.nodeCoordinate(w, 3);
+        inkCurves_[kK].evaluate(k, tk.data());
+        for (int32_t i = 0; i < n; ++i) {
+            const double c = labTable_.nodeCoordinate(i, 0);
+            inkCurves_[kC].evaluate(c, tc.data());
+            for (int32_t j = 0; j < n; ++j) {
+                const double m = labTable_.nodeCoordinate(j, 1);
+                inkCurves_[kM].evaluate(m, tm.data());
+                for (int32_t l = 0; l < n; ++l) {
+                    const double y = labTable_.nodeCoordinate(l, 2);
+                    inkCurves_[kY].evaluate(y, ty.data());
+                    const double point[4] = {c, m, y, k};
+                    residuals.evaluate(point, residual.data(), method);
+                    for (int32_t b = 0; b < count; ++b) {
+                        const auto q = static_cast<std::size_t>(b);
+                        prediction[q] = white[q] * tc[q] * tm[q] * ty[q] * tk[q] + residual[q];
+                    }
+                    const ColourTriple xyz =
+                        set_.spectral ? spectrumToXyz(prediction.data(), kD50Table.data())
+                                      : ColourTriple{prediction[0], prediction[1], prediction[2]};
+                    const ColourTriple lab = xyzToLab(xyz, paperXyz);
+                    labTable_.set(i, j, l, w, 0, lab[0]);
+                    labTable_.set(i, j, l, w, 1, lab[1]);
+                    labTable_.set(i, j, l, w, 2, lab[2]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace gamutforge

@@ -1,0 +1,39 @@
+// Stage 1: the printer model, the separation and its device link, and the stage-1 profile.
+#include "forward_model.h"
+#include "measurement/measurement_set.h"
+#include "profiles/stage1_profile_writer.h"
+#include "separation/three_to_four_transform.h"
+#include "stage_runner.h"
+
+namespace gamutforge {
+
+bool StageRunner::runStage1() {
+    checkInputs(1);
+    if (input_.kind == InputKind::None) {
+        return false;
+    }
+    // A stage 2 chained after this one recomputes the separation file.
+    updateSeparation_ = true;
+    fillSeparationDefaults();
+
+    ThreeToFourTransform transform;
+    ForwardModel model(input_);
+    if (!model.valid()) {
+        return fail(JobResult::PrinterModelError);
+    }
+    if (!transform.configureTransform(model.labTable(), *input_.separationParams, input_.isRgb) ||
+        !transform.buildSeparation()) {
+        return fail(JobResult::SeparationError);
+    }
+    if (!transform.writeTransformFile(separationFilePath(job_))) {
+        return fail(JobResult::SaveSeparationFile);
+    }
+    if (!writeStage1Profile(model.stage1Source(), stage1ProfilePath(job_),
+                            transform.outputParams())) {
+        return fail(JobResult::SaveStage1Profile);
+    }
+    releaseInput();
+    return true;
+}
+
+}  // namespace gamutforge
