@@ -2,6 +2,7 @@
 #include "icc_structure.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace profilereport {
 
@@ -17,6 +18,19 @@ uint32_t bigEndian(std::string_view bytes, std::size_t at) {
         value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     }
     return value;
+}
+
+// Every signature ICC defines is four printable ASCII characters; lcms2 hands
+// header fields back as C enums, whose value outside that range is undefined
+// in C++, so a header with any other bytes is damage, caught before lcms2's.
+bool printableSignature(std::string_view bytes, std::size_t at) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char c = bytes[at + i];
+        if (c < 0x20 || c >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string signature(std::string_view bytes, std::size_t at) {
@@ -38,6 +52,14 @@ std::string damageOf(std::string_view bytes) {
     if (bytes.size() < kHeaderBytes + 4) {
         return "it is cut short: " + std::to_string(bytes.size()) +
                " bytes, less than an ICC header and tag count";
+    }
+    for (const auto& [at, field] : {std::pair<std::size_t, const char*>{12, "device class"},
+                                    {16, "colour space"},
+                                    {20, "connection space"}}) {
+        if (!printableSignature(bytes, at)) {
+            return std::string("it is damaged: its header's ") + field + " '" +
+                   signature(bytes, at) + "' is no ICC signature";
+        }
     }
     const uint64_t declared = bigEndian(bytes, 0);
     if (declared > bytes.size()) {

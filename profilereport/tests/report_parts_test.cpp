@@ -20,6 +20,7 @@ std::string profileBytes(uint32_t declared, std::size_t actual, uint32_t tagOffs
                          uint32_t tagSize) {
     std::string bytes(actual, '\0');
     putBigEndian(bytes, 0, declared);
+    bytes.replace(12, 12, "prtrCMYKLab ");
     bytes.replace(36, 4, "acsp");
     putBigEndian(bytes, 128, 1);
     bytes.replace(132, 4, "A2B1");
@@ -28,9 +29,15 @@ std::string profileBytes(uint32_t declared, std::size_t actual, uint32_t tagOffs
     return bytes;
 }
 
+std::string withColourSpace(uint32_t space) {
+    std::string bytes = profileBytes(400, 400, 144, 256);
+    putBigEndian(bytes, 16, space);
+    return bytes;
+}
+
 }  // namespace
 
-TEST(IccStructure, NamesAProfileCutShortOrWithATagBeyondItsEnd) {
+TEST(IccStructure, NamesAProfileCutShortOrWithATagBeyondItsEndOrAHeaderOfNoSignatures) {
     const struct {
         std::string bytes;
         std::string damage;
@@ -44,6 +51,9 @@ TEST(IccStructure, NamesAProfileCutShortOrWithATagBeyondItsEnd) {
          "bytes)"},
         {profileBytes(400, 400, 144, 256).substr(0, 100),
          "it is cut short: 100 bytes, less than an ICC header and tag count"},
+        // A value lcms2 would hand back as an enum it cannot hold.
+        {withColourSpace(0xB3A0B320u),
+         "it is damaged: its header's colour space '? ? ' is no ICC signature"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(damageOf(c.bytes), c.damage);
