@@ -1,6 +1,7 @@
 // The gamutforge program: one job file in, one result line and the exit status out.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "inkharbor_version.h"
@@ -19,6 +20,13 @@ int main(int argc, char** argv) {
         std::printf("gamutforge %s\n", INKHARBOR_VERSION);
         return 0;
     }
-    const gamutforge::ProfileJob job(gamutforge::fixJobPath(argv[1]));
-    return job.resultCode();
+    // Memory that cannot be had ends the run with the generic failure status;
+    // every file it was writing is left as it was, never half-written.
+    try {
+        const gamutforge::ProfileJob job(gamutforge::fixJobPath(argv[1]));
+        return job.resultCode();
+    } catch (const std::bad_alloc&) {
+        std::fputs("gamutforge: not enough memory\n", stderr);
+        return -1;
+    }
 }

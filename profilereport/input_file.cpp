@@ -29,6 +29,7 @@ bool readInputFile(const std::string& path, const std::string& role, std::size_t
             return false;
         case files::ReadFailure::Missing:
         case files::ReadFailure::Unreadable:
+        case files::ReadFailure::NoMemory:
             break;
     }
     // The library's message names the path and the system's reason.

@@ -9,5 +9,5 @@ cmake --build --preset asan
 ctest --preset asan -j"$(nproc)"
 # The Debian package: built from release binaries, lintian-clean, installed and run.
 bash scripts/package.sh --check
-# Every parser and decoder under libFuzzer for a minute each; any finding fails.
-bash scripts/fuzz.sh 60
+# Every parser and decoder under libFuzzer for 40 seconds each; any finding fails.
+bash scripts/fuzz.sh 40

@@ -13,6 +13,15 @@ enum class ReadFailure {
     NotRegular,  // a folder, a FIFO, a device, a socket
     TooLarge,    // more bytes than the caller's limit
     Unreadable,  // permission or an I/O error
+    NoMemory,    // within the limit, but more than this process may hold
+};
+
+// What kinds of file an input may be. A pipe is for files a caller streams
+// in (a job file from a shell's process substitution); it is read to its end
+// within the same limit, and one with no writer reads as empty, never waits.
+enum class Accept {
+    RegularOnly,
+    RegularOrPipe,
 };
 
 struct ReadResult {
@@ -29,6 +38,8 @@ struct ReadResult {
 // writer would otherwise wait for ever) and checked on the opened descriptor,
 // so a name swapped between a check and the open cannot slip through.
 // Never reads more than `limit` + 1 bytes, whatever the file claims.
-ReadResult readRegularFile(const std::string& path, std::size_t limit);
+// Never throws: memory that cannot be had is ReadFailure::NoMemory.
+ReadResult readRegularFile(const std::string& path, std::size_t limit,
+                           Accept accept = Accept::RegularOnly);
 
 }  // namespace files

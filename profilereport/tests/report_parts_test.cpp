@@ -53,7 +53,7 @@ TEST(IccStructure, NamesAProfileCutShortOrWithATagBeyondItsEndOrAHeaderOfNoSigna
          "it is cut short: 100 bytes, less than an ICC header and tag count"},
         // A value lcms2 would hand back as an enum it cannot hold.
         {withColourSpace(0xB3A0B320u),
-         "it is damaged: its header's colour space '? ? ' is no ICC signature"},
+         "it is damaged: its header's colour space '??? ' is no ICC signature"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(damageOf(c.bytes), c.damage);

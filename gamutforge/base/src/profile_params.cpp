@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "base/file_bytes.h"
+#include "base/input_file.h"
 #include "base/key_value.h"
 #include "base/line_store.h"
 
@@ -83,12 +83,19 @@ std::string ProfileParams::formatProfileParams() const {
     return text;
 }
 
-bool ProfileParams::readProfileParamFile(const std::string& path) {
-    std::string bytes;
-    if (!readFileBytes(path, bytes) || bytes.size() < 2) {
+bool ProfileParams::readProfileParamFile(const std::string& path, std::string* ignoredBecause) {
+    const files::ReadResult read = files::readRegularFile(path, kParamFileLimit);
+    if (!read) {
+        // A missing file is the usual way of asking for the defaults.
+        if (ignoredBecause != nullptr && read.failure != files::ReadFailure::Missing) {
+            *ignoredBecause = read.message;
+        }
         return false;
     }
-    parseProfileParams(bytes.data(), bytes.size());
+    if (read.bytes.size() < 2) {
+        return false;
+    }
+    parseProfileParams(read.bytes.data(), read.bytes.size());
     return true;
 }
 

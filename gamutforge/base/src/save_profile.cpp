@@ -6,13 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "files/atomic_file.h"
 
 namespace gamutforge {
 
-bool saveProfile(cmsHPROFILE profile, const std::string& path) {
+files::WriteResult saveProfile(cmsHPROFILE profile, const std::string& path) {
     if (profile == nullptr) {
-        return false;
+        files::WriteResult none;
+        none.ok = false;
+        none.cause = files::WriteCause::Other;
+        return none;
     }
     // lcms2 writes straight into the new file, as it would into a file of its
     // own: no second copy of a large profile is held in memory.
@@ -41,7 +43,18 @@ bool saveProfile(cmsHPROFILE profile, const std::string& path) {
         }
         return true;
     };
-    return files::writeFileAtomically(path, fill).ok;
+    return files::writeFileAtomically(path, fill);
+}
+
+std::string saveFailureCause(const files::WriteResult& result, const std::string& path) {
+    if (result.ok || result.message.empty()) {
+        return {};
+    }
+    // The system's own words where no plainer cause is known.
+    if (result.cause == files::WriteCause::Other) {
+        return result.message;
+    }
+    return "cannot write " + path + ": " + files::describeCause(result.cause);
 }
 
 }  // namespace gamutforge

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/file_bytes.h"
+#include "base/input_file.h"
 #include "base/key_value.h"
 #include "base/line_store.h"
 
@@ -103,12 +103,19 @@ std::string SeparationParams::formatSeparationParams() const {
     return text;
 }
 
-bool SeparationParams::readSeparationParamFile(const std::string& path) {
-    std::string bytes;
-    if (!readFileBytes(path, bytes) || bytes.size() < 2) {
+bool SeparationParams::readSeparationParamFile(const std::string& path, std::string* ignoredBecause) {
+    const files::ReadResult read = files::readRegularFile(path, kParamFileLimit);
+    if (!read) {
+        // A missing file is the usual way of asking for the defaults.
+        if (ignoredBecause != nullptr && read.failure != files::ReadFailure::Missing) {
+            *ignoredBecause = read.message;
+        }
         return false;
     }
-    parseSeparationParams(bytes.data(), bytes.size());
+    if (read.bytes.size() < 2) {
+        return false;
+    }
+    parseSeparationParams(read.bytes.data(), read.bytes.size());
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The job file: its KEY=value lines read into a record of their own.
 #include "job/job_file.h"
 
-#include "base/file_bytes.h"
+#include "base/input_file.h"
 #include "base/key_value.h"
 #include "base/line_store.h"
 
@@ -35,12 +35,19 @@ const PathKey kPathKeys[] = {
 
 }  // namespace
 
-JobResult readJobFile(const std::string& path, JobFile& job) {
-    std::string bytes;
-    if (!readFileBytes(path, bytes)) {
+JobResult readJobFile(const std::string& path, JobFile& job, std::string* cause) {
+    const files::ReadResult read =
+        files::readRegularFile(path, kJobFileLimit, files::Accept::RegularOrPipe);
+    if (!read) {
+        if (cause != nullptr) {
+            *cause = read.message;
+        }
         return JobResult::FileError;
     }
-    return readJobText(bytes, job);
+    if (read.bytes.size() <= 1 && cause != nullptr) {
+        *cause = path + " holds " + std::to_string(read.bytes.size()) + " bytes, no job";
+    }
+    return readJobText(read.bytes, job);
 }
 
 JobResult readJobText(const std::string& bytes, JobFile& job) {

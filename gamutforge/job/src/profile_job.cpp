@@ -8,12 +8,16 @@
 namespace gamutforge {
 
 ProfileJob::ProfileJob(const std::string& jobFilePath) {
-    outcome_.result = readJobFile(jobFilePath, file_);
+    outcome_.result = readJobFile(jobFilePath, file_, &outcome_.cause);
     if (outcome_.done()) {
         outcome_ = StageRunner(file_).run();
     }
     std::fputs(outcome_.text(), stdout);
     std::fputc('\n', stdout);
+    if (!outcome_.cause.empty()) {
+        std::fputs(outcome_.cause.c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
     std::fflush(stdout);
 }
 

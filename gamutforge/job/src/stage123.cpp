@@ -1,6 +1,7 @@
 // Stage 123: the work of stages 1 to 3 in memory, with progress lines.
 #include <cstdio>
 
+#include "base/save_profile.h"
 #include "forward_model.h"
 #include "profiles/a2b_tables.h"
 #include "profiles/builder_job.h"
@@ -87,9 +88,11 @@ bool StageRunner::stage123Tables() {
     if (!makeScaledA2BTables(*inverse, model.labTable(), a2b0, a2b2)) {
         return fail(JobResult::MakeScaledA2BTablesInMemory);
     }
-    if (!writeFinalProfileStage123(builderJob(), inverseTablesOf(*inverse),
-                                   {a2b0, model.labTable(), a2b2}, paper, transform)) {
-        return fail(JobResult::SaveFinalProfile);
+    const files::WriteResult saved = writeFinalProfileStage123(
+        builderJob(), inverseTablesOf(*inverse), {a2b0, model.labTable(), a2b2}, paper, transform);
+    if (!saved) {
+        return fail(JobResult::SaveFinalProfile,
+                    saveFailureCause(saved, finalProfilePath(builderJob())));
     }
     progress("%100");
     return true;

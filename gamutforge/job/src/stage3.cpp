@@ -1,6 +1,8 @@
 // Stages 3 and 4: the inverse and A2B tables, the final profile and, in stage 4, the MC profile.
 #include <cstdio>
 
+#include "base/input_file.h"
+#include "base/save_profile.h"
 #include "profiles/a2b_tables.h"
 #include "profiles/b2a_input_table.h"
 #include "profiles/builder_job.h"
@@ -56,9 +58,13 @@ bool StageRunner::buildFinalTables(FinalTables& tables) {
 
 void StageRunner::runStage3() {
     auto tables = std::make_unique<FinalTables>();
-    if (buildFinalTables(*tables) &&
-        !writeFinalProfile(builderJob(), tables->inverseTables(), tables->a2bGrids())) {
-        fail(JobResult::SaveFinalProfile);
+    if (buildFinalTables(*tables)) {
+        const files::WriteResult saved =
+            writeFinalProfile(builderJob(), tables->inverseTables(), tables->a2bGrids());
+        if (!saved) {
+            fail(JobResult::SaveFinalProfile,
+                 saveFailureCause(saved, finalProfilePath(builderJob())));
+        }
     }
     input_.profile.reset();
 }
@@ -71,17 +77,16 @@ void StageRunner::runStage4() {
         input_.profile.reset();
         return;
     }
+    files::WriteResult saved;
     const ProfileHandle finalProfile =
-        writeFinalProfileStage4(builderJob(), tables->inverseTables(), tables->a2bGrids());
+        writeFinalProfileStage4(builderJob(), tables->inverseTables(), tables->a2bGrids(), saved);
     if (!finalProfile) {
-        fail(JobResult::SaveFinalProfile);
+        fail(JobResult::SaveFinalProfile, saveFailureCause(saved, finalProfilePath(builderJob())));
         input_.profile.reset();
         return;
     }
-    const ProfileHandle mcInput(
-        cmsOpenProfileFromFile((job_.inputMcPath + job_.inputMcName).c_str(), "r"));
-    const ProfileHandle link(
-        cmsOpenProfileFromFile((job_.inputLinkPath + job_.inputLinkName).c_str(), "r"));
+    const ProfileHandle mcInput = openProfileFile(job_.inputMcPath + job_.inputMcName).profile;
+    const ProfileHandle link = openProfileFile(job_.inputLinkPath + job_.inputLinkName).profile;
     if (mcInput && link) {
         writeMcProfile(builderJob(), mcInput.get(), link.get(), finalProfile.get());
     }

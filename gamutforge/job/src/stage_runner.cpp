@@ -37,8 +37,9 @@ JobOutcome StageRunner::run() {
     return outcome_;
 }
 
-bool StageRunner::fail(JobResult result) {
+bool StageRunner::fail(JobResult result, std::string cause) {
     outcome_.result = result;
+    outcome_.cause = std::move(cause);
     return false;
 }
 

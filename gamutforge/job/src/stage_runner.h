@@ -71,7 +71,7 @@ class StageRunner {
     bool buildFinalTables(FinalTables& tables);
 
     // Records a failure; false, for the stage to return.
-    bool fail(JobResult result);
+    bool fail(JobResult result, std::string cause = {});
     // The result for an inverse table that could not be built.
     bool failInverse(int32_t errorCode);
 

@@ -52,12 +52,22 @@ TEST_F(JobFileTest, NoArgumentIsAUsageError) {
     EXPECT_EQ(r.exitStatus, 255);
 }
 
+// The fixed line callers match, then the file and why.
 TEST_F(JobFileTest, UnopenableOrTooShortJobFilesAreFileErrors) {
-    for (const std::string& path : {(dir_ / "missing.txt").string(), write("", "empty.txt"),
-                                    write("S", "one.txt"), dir_.string()}) {
-        const ProgramResult r = run({path});
-        EXPECT_EQ(r.standardOutput, "file error.\n") << path;
-        EXPECT_EQ(r.exitStatus, 100) << path;
+    const std::string missing = (dir_ / "missing.txt").string();
+    const struct {
+        std::string path;
+        std::string cause;
+    } cases[] = {
+        {missing, "cannot open " + missing + ": No such file or directory"},
+        {write("", "empty.txt"), (dir_ / "empty.txt").string() + " holds 0 bytes, no job"},
+        {write("S", "one.txt"), (dir_ / "one.txt").string() + " holds 1 bytes, no job"},
+        {dir_.string(), dir_.string() + " is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const ProgramResult r = run({c.path});
+        EXPECT_EQ(r.standardOutput, "file error.\n" + c.cause + "\n") << c.path;
+        EXPECT_EQ(r.exitStatus, 100) << c.path;
     }
 }
 

@@ -24,14 +24,18 @@ const char* const kSmallTables = "VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=
 constexpr cmsTagSignature kDeviceKind = static_cast<cmsTagSignature>(0x78737063);  // 'xspc'
 constexpr cmsTagSignature kSeparation = static_cast<cmsTagSignature>(0x6F707A31);  // 'opz1'
 
-std::string lastLine(const std::string& text) {
+// The result line: the last line, or the one before the line that names a
+// failed file's cause ("cannot ...").
+std::string resultLine(const std::string& text) {
     std::istringstream in(text);
     std::string line;
+    std::string previous;
     std::string last;
     while (std::getline(in, line)) {
+        previous = last;
         last = line;
     }
-    return last;
+    return last.rfind("cannot ", 0) == 0 ? previous : last;
 }
 
 // Opens `from`, lets `change` edit it and saves it as `to`.
@@ -176,7 +180,7 @@ TEST(ResultCodes, EachReachableCodeComesFromTheProgram) {
                                    "TMP_PATH=" + folder + "\nICC_PATH=" + folder + "\n" +
                                    "PROFILE_PARAM=" + folder + "profile.txt\n");
         const ProgramResult r = t.run(t.path("job.txt").string());
-        EXPECT_EQ(lastLine(r.standardOutput), c.line);
+        EXPECT_EQ(resultLine(r.standardOutput), c.line);
         EXPECT_EQ(r.exitStatus, c.code % 256);
         EXPECT_FALSE(fs::exists(t.path("out/printer.icc")));
     }

@@ -139,7 +139,8 @@ TEST_P(Stage1Failures, PrintsTheCodeAndWritesNothing) {
     const auto before = filesIn(t.dir());
 
     const ProgramResult r = t.run(t.writeJob(1, t.dir().string() + "/", c.input));
-    EXPECT_EQ(r.standardOutput, std::string(c.line) + "\n");
+    // The fixed line first; a file that cannot be read adds its cause.
+    EXPECT_EQ(r.standardOutput.substr(0, r.standardOutput.find('\n') + 1), std::string(c.line) + "\n");
     EXPECT_EQ(r.exitStatus, c.exitStatus);
     auto after = filesIn(t.dir());
     after.erase("job.txt");

@@ -244,10 +244,14 @@ TEST(StagePipeline, LaterStagesReportWhatTheyMiss) {
         return t.run(t.writeJob(stage, kGhostscriptFolder, "default_cmyk.icc", params + extra));
     };
     ProgramResult r = runStage(2);
-    EXPECT_EQ(r.standardOutput, "_check_inputs_2: input file error.\n");
+    EXPECT_EQ(r.standardOutput, "_check_inputs_2: input file error.\ncannot open " +
+                                    t.path("printer.icc.001.icm").string() +
+                                    ": No such file or directory\n");
     EXPECT_EQ(r.exitStatus, 21);
     r = runStage(3);
-    EXPECT_EQ(r.standardOutput, "_check_inputs_3: input file error.\n");
+    EXPECT_EQ(r.standardOutput, "_check_inputs_3: input file error.\ncannot open " +
+                                    t.path("printer.icc.002.icm").string() +
+                                    ": No such file or directory\n");
     EXPECT_EQ(r.exitStatus, 31);
 
     ASSERT_EQ(runStage(1).exitStatus, 0);

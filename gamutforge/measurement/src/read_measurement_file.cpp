@@ -2,11 +2,11 @@
 #include "measurement/read_measurement_file.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 #include <new>
 #include <vector>
 
+#include "base/input_file.h"
 #include "base/line_store.h"
 #include "keyword_value.h"
 #include "parse_data_line.h"
@@ -17,7 +17,7 @@ namespace gamutforge {
 namespace {
 
 // The line store addresses its text with 32-bit offsets.
-constexpr long kMaxFileSize = std::numeric_limits<int32_t>::max();
+static_assert(kChartLimit < static_cast<std::size_t>(std::numeric_limits<int32_t>::max()));
 
 // A sample holds a few hundred bytes whatever its line, so a file of many
 // tiny data lines would otherwise need hundreds of times its own size. Real
@@ -117,37 +117,11 @@ std::unique_ptr<MeasurementSet> readMeasurementFile(const char* path) {
     if (path == nullptr) {
         return nullptr;
     }
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    const files::ReadResult read = files::readRegularFile(path, kChartLimit);
+    if (!read || read.bytes.size() < 2) {
         return nullptr;
     }
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        size = std::ftell(file);
-    }
-    if (size < 2 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
-        return nullptr;
-    }
-    std::vector<char> bytes;
-    bool tooLarge = size > kMaxFileSize;
-    if (!tooLarge) {
-        try {
-            bytes.resize(static_cast<std::size_t>(size));
-        } catch (const std::bad_alloc&) {
-            tooLarge = true;
-        }
-    }
-    std::size_t got = 0;
-    if (!tooLarge) {
-        got = std::fread(bytes.data(), 1, bytes.size(), file);
-    }
-    std::fclose(file);
-    if (tooLarge) {
-        // Too large to hold: reported like any other file that cannot be parsed.
-        return readMeasurementText("", 0);
-    }
-    return readMeasurementText(bytes.data(), got);
+    return readMeasurementText(read.bytes.data(), read.bytes.size());
 }
 
 }  // namespace gamutforge

@@ -1,6 +1,7 @@
 // The A2B tables of the final profile: A2B1 from the stage-1 profile, A2B0 and A2B2 scaled.
 #include "profiles/a2b_tables.h"
 
+#include "base/input_file.h"
 #include "base/lcms_handles.h"
 #include "base/profile_params.h"
 #include "profiles/builder_job.h"
@@ -11,7 +12,7 @@ namespace gamutforge {
 
 bool makeA2B1Table(const BuilderJob& job, Grid4D& grid) {
     const std::string path = job.tmpPath + job.outputName + ".001.icm";
-    const ProfileHandle stage1(cmsOpenProfileFromFile(path.c_str(), "r"));
+    const ProfileHandle stage1 = openProfileFile(path).profile;
     if (!stage1) {
         return false;
     }

@@ -199,29 +199,31 @@ ProfileHandle buildFromStageFiles(const BuilderJob& job, const InverseTables& in
     return buildFinalProfile(job, FinalSources{inverse, grids, whiteCopy, transform, false});
 }
 
-std::string finalPath(const BuilderJob& job) {
+}  // namespace
+
+std::string finalProfilePath(const BuilderJob& job) {
     return job.outputPath + job.outputName;
 }
 
-}  // namespace
-
-bool writeFinalProfile(const BuilderJob& job, const InverseTables& inverse, const A2bGrids& grids) {
+files::WriteResult writeFinalProfile(const BuilderJob& job, const InverseTables& inverse,
+                                     const A2bGrids& grids) {
     const ProfileHandle profile = buildFromStageFiles(job, inverse, grids);
-    return profile && saveProfile(profile.get(), finalPath(job));
+    return saveProfile(profile.get(), finalProfilePath(job));
 }
 
-bool writeFinalProfileStage123(const BuilderJob& job, const InverseTables& inverse,
-                               const A2bGrids& grids, const cmsCIEXYZ& white,
-                               const ThreeToFourTransform& transform) {
+files::WriteResult writeFinalProfileStage123(const BuilderJob& job, const InverseTables& inverse,
+                                             const A2bGrids& grids, const cmsCIEXYZ& white,
+                                             const ThreeToFourTransform& transform) {
     const ProfileHandle profile =
         buildFinalProfile(job, FinalSources{inverse, grids, white, transform, true});
-    return profile && saveProfile(profile.get(), finalPath(job));
+    return saveProfile(profile.get(), finalProfilePath(job));
 }
 
 ProfileHandle writeFinalProfileStage4(const BuilderJob& job, const InverseTables& inverse,
-                                      const A2bGrids& grids) {
+                                      const A2bGrids& grids, files::WriteResult& saved) {
     ProfileHandle profile = buildFromStageFiles(job, inverse, grids);
-    if (!profile || !saveProfile(profile.get(), finalPath(job))) {
+    saved = saveProfile(profile.get(), finalProfilePath(job));
+    if (!saved) {
         return nullptr;
     }
     return profile;

@@ -10,7 +10,7 @@
 #include "base/clut_table.h"
 #include "base/context_counter.h"
 #include "base/curve_stages.h"
-#include "base/file_bytes.h"
+#include "base/input_file.h"
 #include "base/line_store.h"
 #include "base/private_tags.h"
 #include "base/profile_header.h"
@@ -67,10 +67,12 @@ void scaleToBlack(_cmsStageCLutData& clut, const cmsCIEXYZ& black) {
 // "data", then each line of the .spc text and a line feed; false only when
 // the file opened but the tag cannot be written.
 bool writeSpcTextTag(cmsHPROFILE profile, const std::string& path) {
-    std::string bytes;
-    if (!readFileBytes(path, bytes)) {
+    // Spectral text of a large chart: held to a chart's limit.
+    files::ReadResult read = files::readRegularFile(path, kChartLimit);
+    if (!read) {
         return true;  // no text file: no tag
     }
+    std::string bytes = std::move(read.bytes);
     const LineStore lines(bytes.data(), bytes.size(), SplitMode::Lines);
     bytes.clear();
     bytes.shrink_to_fit();
@@ -198,7 +200,7 @@ bool writeMcProfile(const BuilderJob& job, cmsHPROFILE mcInput, cmsHPROFILE link
         !writeSpcTextTag(profile.get(), job.tmpPath + job.outputMcName + ".spc")) {
         return false;
     }
-    return saveProfile(profile.get(), job.outputMcPath + job.outputMcName);
+    return saveProfile(profile.get(), job.outputMcPath + job.outputMcName).ok;
 }
 
 }  // namespace gamutforge

@@ -65,7 +65,7 @@ bool writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
                         static_cast<cmsUInt32Number>(grey.size()))) {
         return false;
     }
-    return saveProfile(profile.get(), job.tmpPath + job.outputName + ".002.icm");
+    return saveProfile(profile.get(), job.tmpPath + job.outputName + ".002.icm").ok;
 }
 
 }  // namespace gamutforge

@@ -11,6 +11,7 @@
 
 #include "base/lcms_handles.h"
 #include "base/private_tags.h"
+#include "base/save_profile.h"
 #include "contrast_table.h"
 #include "gamutforge/builder_fixtures.h"
 #include "gamutforge/nearest_code.h"
@@ -159,12 +160,12 @@ TEST_F(FinalProfileTest, RgbTablesRunOnDeviceAxes) {
     prepareStageFiles(records, transform);
     std::vector<std::vector<cmsUInt16Number>> stage3Tables;
     for (const bool stage123 : {true, false}) {
-        const bool written =
+        const files::WriteResult written =
             stage123 ? writeFinalProfileStage123(records.job, inverse_.tables(),
                                                  {inkGrid, inkGrid, inkGrid}, white_, transform)
                      : writeFinalProfile(records.job, inverse_.tables(),
                                          {deviceGrid, deviceGrid, deviceGrid});
-        ASSERT_TRUE(written) << stage123;
+        ASSERT_TRUE(written) << stage123 << " " << written.message;
         const ProfileHandle profile = openFinal();
         ASSERT_TRUE(profile);
         EXPECT_EQ(cmsGetColorSpace(profile.get()), cmsSigRgbData);
@@ -292,7 +293,8 @@ TEST_F(FinalProfileTest, FailuresWriteNothing) {
     const ProfileHandle noWhite(cmsCreateProfilePlaceholder(nullptr));
     records.job.profile = noWhite.get();
     EXPECT_FALSE(writeFinalProfile(records.job, inverse_.tables(), {grid, grid, grid}));
-    EXPECT_FALSE(writeFinalProfileStage4(records.job, inverse_.tables(), {grid, grid, grid}));
+    files::WriteResult saved;
+    EXPECT_FALSE(writeFinalProfileStage4(records.job, inverse_.tables(), {grid, grid, grid}, saved));
     records.job.profile = stage2_.get();
     EXPECT_FALSE(writeFinalProfile(records.job, inverse_.tables(), {grid, smaller, grid}));
     InverseFixture coarse(5);
@@ -303,10 +305,14 @@ TEST_F(FinalProfileTest, FailuresWriteNothing) {
 
     // Stage 4 hands back no profile when the save fails.
     records.job.outputPath = scratch_.file("missing-folder") + "/";
-    EXPECT_FALSE(writeFinalProfileStage4(records.job, inverse_.tables(), {grid, grid, grid}));
+    EXPECT_FALSE(writeFinalProfileStage4(records.job, inverse_.tables(), {grid, grid, grid}, saved));
+    EXPECT_EQ(saved.cause, files::WriteCause::MissingFolder);
+    EXPECT_EQ(saveFailureCause(saved, finalProfilePath(records.job)),
+              "cannot write " + scratch_.file("missing-folder") + "/" + records.job.outputName +
+                  ": the folder does not exist");
     records.job.outputPath = scratch_.folder();
     const ProfileHandle open =
-        writeFinalProfileStage4(records.job, inverse_.tables(), {grid, grid, grid});
+        writeFinalProfileStage4(records.job, inverse_.tables(), {grid, grid, grid}, saved);
     ASSERT_TRUE(open);
     EXPECT_TRUE(cmsIsTag(open.get(), cmsSigBToA1Tag));
     EXPECT_NE(fileBytes(scratch_.file("job")), older);

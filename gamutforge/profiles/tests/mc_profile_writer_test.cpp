@@ -30,8 +30,9 @@ class McProfileTest : public testing::Test {
         ASSERT_TRUE(stage2_);
         records_.job.profile = stage2_.get();
         fillPrinterGrid(a2b_, 5, 5, false);
+        files::WriteResult saved;
         finalProfile_ =
-            writeFinalProfileStage4(records_.job, inverse_.tables(), {a2b_, a2b_, a2b_});
+            writeFinalProfileStage4(records_.job, inverse_.tables(), {a2b_, a2b_, a2b_}, saved);
         ASSERT_TRUE(finalProfile_);
         ASSERT_TRUE(writeMcInputProfile(mcInputPath(), {}));
         ASSERT_TRUE(writeLinkProfile(linkPath(), 4, 6));

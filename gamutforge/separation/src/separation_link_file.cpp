@@ -7,6 +7,7 @@
 #include "base/context_counter.h"
 #include "base/curve_stages.h"
 #include "base/device_code.h"
+#include "base/input_file.h"
 #include "base/lcms_handles.h"
 #include "base/private_tags.h"
 #include "base/profile_header.h"
@@ -62,7 +63,7 @@ bool writeSeparationLink(const ThreeToFourTransform& transform, const std::strin
 
 bool readSeparationLink(const std::string& path, const SeparationParams& start,
                         SeparationLink& link) {
-    const ProfileHandle profile(cmsOpenProfileFromFileTHR(contextCounter(), path.c_str(), "r"));
+    const ProfileHandle profile = openProfileFile(path, contextCounter()).profile;
     if (!profile) {
         return false;
     }

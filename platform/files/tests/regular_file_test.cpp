@@ -66,4 +66,35 @@ TEST_F(RegularFileTest, ASparseGiantIsRefusedByItsSizeNotRead) {
     EXPECT_EQ(result.failure, files::ReadFailure::TooLarge);
 }
 
+// A job file may be streamed in: a pipe is read to its end within the
+// limit, and one whose writer never came reads as empty instead of waiting.
+TEST_F(RegularFileTest, APipeIsReadWhenAskedForWithinTheLimit) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string text = "STAGE=1\n";
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    const std::string path = "/proc/self/fd/" + std::to_string(ends[0]);
+    EXPECT_EQ(files::readRegularFile(path, 64).failure, files::ReadFailure::NotRegular);
+    const auto streamed = files::readRegularFile(path, 64, files::Accept::RegularOrPipe);
+    ::close(ends[0]);
+    ASSERT_TRUE(streamed) << streamed.message;
+    EXPECT_EQ(streamed.bytes, text);
+
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string longer(100, 'x');
+    ASSERT_EQ(::write(ends[1], longer.data(), longer.size()), 100);
+    ::close(ends[1]);
+    const auto over = files::readRegularFile("/proc/self/fd/" + std::to_string(ends[0]), 64,
+                                             files::Accept::RegularOrPipe);
+    ::close(ends[0]);
+    EXPECT_EQ(over.failure, files::ReadFailure::TooLarge);
+
+    const auto fifo = (folder_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto nobody = files::readRegularFile(fifo, 64, files::Accept::RegularOrPipe);
+    ASSERT_TRUE(nobody) << nobody.message;
+    EXPECT_TRUE(nobody.bytes.empty());
+}
+
 }  // namespace

@@ -37,7 +37,9 @@ struct ProfileParams {
     // The whole record as parameter text, one "KEY=value" line per field.
     std::string formatProfileParams() const;
     // True when the file opened and holds at least 2 bytes, usable or not.
-    bool readProfileParamFile(const std::string& path);
+    // A file that is there but is no regular file, too large or unreadable
+    // puts the reason in `ignoredBecause`; a missing one does not.
+    bool readProfileParamFile(const std::string& path, std::string* ignoredBecause = nullptr);
 };
 
 // Nodes per axis of the device-to-PCS tables and the model grids.

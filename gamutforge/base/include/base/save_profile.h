@@ -5,11 +5,20 @@
 
 #include <string>
 
+#include "files/atomic_file.h"
+
 namespace gamutforge {
 
 // Writes the profile into a new file that replaces `path` through
 // files::writeFileAtomically, so a failed save never leaves a truncated
 // profile where the caller looks, and an older file of that name survives it.
-bool saveProfile(cmsHPROFILE profile, const std::string& path);
+// The result names why a save failed (a full disk, a read-only or missing
+// folder); a null profile fails with no cause.
+files::WriteResult saveProfile(cmsHPROFILE profile, const std::string& path);
+
+// The second line gamutforge prints after a failed save's result line:
+// "cannot write PATH: the disk is full" and the like; empty when the write
+// itself never started.
+std::string saveFailureCause(const files::WriteResult& result, const std::string& path);
 
 }  // namespace gamutforge

@@ -32,8 +32,9 @@ struct SeparationParams {
     void parseSeparationParams(const char* text);
     void parseSeparationParams(const char* text, std::size_t length);
     std::string formatSeparationParams() const;
-    // False (record unchanged) when the file cannot be read or is under 2 bytes.
-    bool readSeparationParamFile(const std::string& path);
+    // False (record unchanged) when the file cannot be read or is under 2 bytes;
+    // `ignoredBecause` as for ProfileParams::readProfileParamFile.
+    bool readSeparationParamFile(const std::string& path, std::string* ignoredBecause = nullptr);
 };
 
 }  // namespace gamutforge

@@ -31,8 +31,10 @@ struct JobFile {
 
 // Fills `job` from the file at `path`: Done, FileError when it cannot be read
 // or is 0 or 1 byte long, NoStage when "STAGE=" is missing or not positive,
-// or the first required key missing (NoInputPath ... NoIccPath).
-JobResult readJobFile(const std::string& path, JobFile& job);
+// or the first required key missing (NoInputPath ... NoIccPath). The job
+// file may be a pipe; it is read only up to kJobFileLimit, and why it could
+// not be read goes to `cause`.
+JobResult readJobFile(const std::string& path, JobFile& job, std::string* cause = nullptr);
 // The same for a job file's bytes; the text ends at its first NUL byte.
 JobResult readJobText(const std::string& bytes, JobFile& job);
 

@@ -64,10 +64,13 @@ std::span<const ResultCodeRow> resultCodeTable();
 const ResultCodeRow& resultCodeRow(JobResult result);
 
 // A job's result: a row of the table, and for InverseErrorOther the inverse
-// table's own error n, which makes the code 3000 + n.
+// table's own error n, which makes the code 3000 + n. `cause`, when there is
+// one, is printed as a second line after the row's fixed text, which callers
+// match: the file that could not be read or written and why.
 struct JobOutcome {
     JobResult result = JobResult::Done;
     int32_t inverseError = 0;
+    std::string cause = {};
 
     int32_t code() const;
     const char* text() const;

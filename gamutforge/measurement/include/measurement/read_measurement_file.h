@@ -8,8 +8,8 @@
 
 namespace gamutforge {
 
-// Reads a measurement file. Returns none when the file cannot be opened or
-// holds fewer than 2 bytes; otherwise a set whose `loaded` tells whether the
+// Reads a measurement file. Returns none when it is no regular file, cannot
+// be read, is larger than kChartLimit or holds fewer than 2 bytes; otherwise a set whose `loaded` tells whether the
 // whole file could be parsed.
 std::unique_ptr<MeasurementSet> readMeasurementFile(const char* path);
 

@@ -3,7 +3,10 @@
 
 #include <lcms2.h>
 
+#include <string>
+
 #include "base/lcms_handles.h"
+#include "files/atomic_file.h"
 #include "separation/inverse_table.h"
 
 namespace gamutforge {
@@ -36,19 +39,23 @@ struct A2bGrids {
 // Stage 3: builds the final profile from grids on the profile's device axes,
 // the white point of the job's open stage-2 profile and the separation file
 // (tmpPath + outputName + ".3x4.icm"), and saves it to outputPath +
-// outputName. True when the profile was saved; the save goes through a
-// temporary name, so a failure leaves no partial file.
-bool writeFinalProfile(const BuilderJob& job, const InverseTables& inverse, const A2bGrids& grids);
+// outputName (finalProfilePath). The save goes through a temporary file, so
+// a failure leaves no partial file; the result tells why it failed.
+files::WriteResult writeFinalProfile(const BuilderJob& job, const InverseTables& inverse,
+                                     const A2bGrids& grids);
 
 // Stage 123: the same from grids on ink axes (0 = no ink, as the printer
 // model gives them), with the white and the separation computed in memory.
-bool writeFinalProfileStage123(const BuilderJob& job, const InverseTables& inverse,
-                               const A2bGrids& grids, const cmsCIEXYZ& white,
-                               const ThreeToFourTransform& transform);
+files::WriteResult writeFinalProfileStage123(const BuilderJob& job, const InverseTables& inverse,
+                                             const A2bGrids& grids, const cmsCIEXYZ& white,
+                                             const ThreeToFourTransform& transform);
 
 // Stage 4: as stage 3, and the saved profile stays open for the MC profile.
-// Null when any step, the save included, fails.
+// Null when any step, the save included, fails; `saved` tells why.
 ProfileHandle writeFinalProfileStage4(const BuilderJob& job, const InverseTables& inverse,
-                                      const A2bGrids& grids);
+                                      const A2bGrids& grids, files::WriteResult& saved);
+
+// Where the final profile goes: outputPath + outputName.
+std::string finalProfilePath(const BuilderJob& job);
 
 }  // namespace gamutforge
