@@ -1,7 +1,19 @@
-// Opening a profile only from a regular file of bounded size.
+// Reading parameter files and opening profiles only from regular files of bounded size.
 #include "base/input_file.h"
 
 namespace gamutforge {
+
+bool readParameterFile(const std::string& path, std::string& bytes, std::string* ignoredBecause) {
+    files::ReadResult read = files::readRegularFile(path, kParamFileLimit);
+    if (!read) {
+        if (ignoredBecause != nullptr && read.failure != files::ReadFailure::Missing) {
+            *ignoredBecause = read.message;
+        }
+        return false;
+    }
+    bytes = std::move(read.bytes);
+    return bytes.size() >= 2;
+}
 
 OpenedProfile openProfileBytes(const std::string& bytes, const std::string& path,
                                cmsContext context) {

@@ -84,18 +84,11 @@ std::string ProfileParams::formatProfileParams() const {
 }
 
 bool ProfileParams::readProfileParamFile(const std::string& path, std::string* ignoredBecause) {
-    const files::ReadResult read = files::readRegularFile(path, kParamFileLimit);
-    if (!read) {
-        // A missing file is the usual way of asking for the defaults.
-        if (ignoredBecause != nullptr && read.failure != files::ReadFailure::Missing) {
-            *ignoredBecause = read.message;
-        }
+    std::string bytes;
+    if (!readParameterFile(path, bytes, ignoredBecause)) {
         return false;
     }
-    if (read.bytes.size() < 2) {
-        return false;
-    }
-    parseProfileParams(read.bytes.data(), read.bytes.size());
+    parseProfileParams(bytes.data(), bytes.size());
     return true;
 }
 

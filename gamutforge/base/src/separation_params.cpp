@@ -104,18 +104,11 @@ std::string SeparationParams::formatSeparationParams() const {
 }
 
 bool SeparationParams::readSeparationParamFile(const std::string& path, std::string* ignoredBecause) {
-    const files::ReadResult read = files::readRegularFile(path, kParamFileLimit);
-    if (!read) {
-        // A missing file is the usual way of asking for the defaults.
-        if (ignoredBecause != nullptr && read.failure != files::ReadFailure::Missing) {
-            *ignoredBecause = read.message;
-        }
+    std::string bytes;
+    if (!readParameterFile(path, bytes, ignoredBecause)) {
         return false;
     }
-    if (read.bytes.size() < 2) {
-        return false;
-    }
-    parseSeparationParams(read.bytes.data(), read.bytes.size());
+    parseSeparationParams(bytes.data(), bytes.size());
     return true;
 }
 

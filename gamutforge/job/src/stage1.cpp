@@ -1,4 +1,5 @@
 // Stage 1: the printer model, the separation and its device link, and the stage-1 profile.
+#include "base/save_profile.h"
 #include "forward_model.h"
 #include "measurement/measurement_set.h"
 #include "profiles/stage1_profile_writer.h"
@@ -25,12 +26,16 @@ bool StageRunner::runStage1() {
         !transform.buildSeparation()) {
         return fail(JobResult::SeparationError);
     }
-    if (!transform.writeTransformFile(separationFilePath(job_))) {
-        return fail(JobResult::SaveSeparationFile);
+    const files::WriteResult link = transform.writeTransformFile(separationFilePath(job_));
+    if (!link) {
+        return fail(JobResult::SaveSeparationFile,
+                    saveFailureCause(link, separationFilePath(job_)));
     }
-    if (!writeStage1Profile(model.stage1Source(), stage1ProfilePath(job_),
-                            transform.outputParams())) {
-        return fail(JobResult::SaveStage1Profile);
+    const files::WriteResult profile = writeStage1Profile(
+        model.stage1Source(), stage1ProfilePath(job_), transform.outputParams());
+    if (!profile) {
+        return fail(JobResult::SaveStage1Profile,
+                    saveFailureCause(profile, stage1ProfilePath(job_)));
     }
     releaseInput();
     return true;

@@ -1,4 +1,5 @@
 // Stage 2: the separated Lab grid, gamut and grey axis, the stage-2 profile and the gamut file.
+#include "base/save_profile.h"
 #include "profiles/builder_job.h"
 #include "profiles/stage2_profile_writer.h"
 #include "separation/gamut_file.h"
@@ -49,19 +50,22 @@ bool StageRunner::stage2Tables() {
                                input_.isRgb, gamut, greyAxis)) {
         return fail(JobResult::GamutError);
     }
-    if (!writeStage2Profile(builderJob(), separatedLab, transform, greyAxis,
-                            input_.profile.get())) {
-        return fail(JobResult::SaveStage2Profile);
+    const files::WriteResult profile =
+        writeStage2Profile(builderJob(), separatedLab, transform, greyAxis, input_.profile.get());
+    if (!profile) {
+        return fail(JobResult::SaveStage2Profile,
+                    saveFailureCause(profile, stage2ProfilePath(builderJob())));
     }
     const auto* wtpt =
         static_cast<const cmsCIEXYZ*>(cmsReadTag(input_.profile.get(), cmsSigMediaWhitePointTag));
     const ColourTriple white =
         wtpt != nullptr ? ColourTriple{wtpt->X, wtpt->Y, wtpt->Z} : kD50White;
-    switch (writeGamutFile(gamut, white, gamutFilePath(job_))) {
+    files::WriteResult write;
+    switch (writeGamutFile(gamut, white, gamutFilePath(job_), &write)) {
         case GamutFileResult::NoMemory:
             return fail(JobResult::GamutFileMemory);
         case GamutFileResult::NotWritten:
-            return fail(JobResult::GamutFileWrite);
+            return fail(JobResult::GamutFileWrite, saveFailureCause(write, gamutFilePath(job_)));
         case GamutFileResult::Written:
             break;
     }

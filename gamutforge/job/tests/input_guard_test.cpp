@@ -230,6 +230,17 @@ TEST(InputGuard, AFailedSaveNamesItsCauseAndLeavesTheOlderProfile) {
             EXPECT_EQ(namesIn(out), std::set<std::string>{"printer.icc"});
         }
     }
+
+    // The earlier stages' files name their cause the same way.
+    std::string text = readWholeFile(test.writeJob(1, kChartFolder, kChart));
+    const std::string key = "TMP_PATH=" + test.dir().string() + "/";
+    text.replace(text.find(key), key.size(), "TMP_PATH=" + test.path("gone").string() + "/");
+    test.writeFile("job.txt", text);
+    const ProcessResult r = runProcess(GAMUTFORGE_BIN, {test.path("job.txt").string()},
+                                       test.dir().string(), {});
+    EXPECT_EQ(r.exitCode, 14);
+    EXPECT_EQ(r.out, "_stage1_handler: save separation file.\ncannot write " +
+                         test.path("gone").string() + "/printer.icc.3x4.icm: the folder does not exist\n");
 }
 
 namespace {

@@ -44,18 +44,20 @@ bool writeA2bTable(cmsHPROFILE profile, cmsContext id, const Grid4D& labTable) {
 
 }  // namespace
 
-bool writeStage1Profile(const Stage1Source& source, const std::string& path,
-                        const SeparationParams& separationParams) {
+files::WriteResult writeStage1Profile(const Stage1Source& source, const std::string& path,
+                                      const SeparationParams& separationParams) {
     const cmsContext id = contextCounter();
     const ProfileHandle profile = startOutputProfile(
         id, cmsSigCmykData, INTENT_ABSOLUTE_COLORIMETRIC, profileDescription(path));
-    return profile && cmsWriteTag(profile.get(), cmsSigMediaWhitePointTag, &source.paperWhite) &&
-           writeA2bTable(profile.get(), id, source.labTable) &&
-           writePlaceholderB2aTables(profile.get(), id, 4) &&
-           writeTextTag(profile.get(), kProfileParamsTag, source.params.formatProfileParams()) &&
-           writeTextTag(profile.get(), kSeparationParamsTag,
-                        separationParams.formatSeparationParams()) &&
-           writeDeviceKindTag(profile.get(), source.isRgb) && saveProfile(profile.get(), path);
+    const bool built =
+        profile && cmsWriteTag(profile.get(), cmsSigMediaWhitePointTag, &source.paperWhite) &&
+        writeA2bTable(profile.get(), id, source.labTable) &&
+        writePlaceholderB2aTables(profile.get(), id, 4) &&
+        writeTextTag(profile.get(), kProfileParamsTag, source.params.formatProfileParams()) &&
+        writeTextTag(profile.get(), kSeparationParamsTag,
+                     separationParams.formatSeparationParams()) &&
+        writeDeviceKindTag(profile.get(), source.isRgb);
+    return saveProfile(built ? profile.get() : nullptr, path);
 }
 
 }  // namespace gamutforge

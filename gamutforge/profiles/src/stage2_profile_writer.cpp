@@ -42,11 +42,12 @@ bool writeA2bTable(cmsHPROFILE profile, cmsContext id, const Grid3D& labGrid) {
 
 }  // namespace
 
-bool writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
-                        const ThreeToFourTransform& transform, const GreyAxis& greyAxis,
-                        cmsHPROFILE stage1Profile) {
+files::WriteResult writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
+                                      const ThreeToFourTransform& transform,
+                                      const GreyAxis& greyAxis, cmsHPROFILE stage1Profile) {
+    const std::string path = stage2ProfilePath(job);
     if (stage1Profile == nullptr) {
-        return false;
+        return saveProfile(nullptr, path);
     }
     const cmsContext id = contextCounter();
     const ProfileHandle profile =
@@ -58,14 +59,18 @@ bool writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
         !writeTextTag(profile.get(), kSeparationParamsTag,
                       job.separationParams.formatSeparationParams()) ||
         !writeDeviceKindTag(profile.get(), job.isRgb)) {
-        return false;
+        return saveProfile(nullptr, path);
     }
     const std::string grey = greyTagBytes(greyAxis, transform);
     if (!cmsWriteRawTag(profile.get(), kGreyTag, grey.data(),
                         static_cast<cmsUInt32Number>(grey.size()))) {
-        return false;
+        return saveProfile(nullptr, path);
     }
-    return saveProfile(profile.get(), job.tmpPath + job.outputName + ".002.icm").ok;
+    return saveProfile(profile.get(), path);
+}
+
+std::string stage2ProfilePath(const BuilderJob& job) {
+    return job.tmpPath + job.outputName + ".002.icm";
 }
 
 }  // namespace gamutforge

@@ -23,7 +23,7 @@ constexpr int32_t kMaxRecordVertices = (kRecordSize - 2) / 8;
 }  // namespace
 
 GamutFileResult writeGamutFile(const GamutModel& model, const ColourTriple& whiteXyz,
-                               const std::string& path) {
+                               const std::string& path, files::WriteResult* write) {
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kGamutFileSize]());
     if (!buffer) {
         return GamutFileResult::NoMemory;
@@ -46,8 +46,12 @@ GamutFileResult writeGamutFile(const GamutModel& model, const ColourTriple& whit
         }
     }
     const std::string_view file(reinterpret_cast<const char*>(bytes), kGamutFileSize);
-    return files::writeFileAtomically(path, file) ? GamutFileResult::Written
-                                                  : GamutFileResult::NotWritten;
+    files::WriteResult written = files::writeFileAtomically(path, file);
+    const bool ok = written.ok;
+    if (write != nullptr) {
+        *write = std::move(written);
+    }
+    return ok ? GamutFileResult::Written : GamutFileResult::NotWritten;
 }
 
 }  // namespace gamutforge

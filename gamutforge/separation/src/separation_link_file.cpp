@@ -24,15 +24,16 @@ constexpr char kDeviceModel[] = "service_device";
 
 }  // namespace
 
-bool writeSeparationLink(const ThreeToFourTransform& transform, const std::string& path) {
+files::WriteResult writeSeparationLink(const ThreeToFourTransform& transform,
+                                       const std::string& path) {
     // Without a table every node would read as no ink.
     if (transform.separationGrid().failed()) {
-        return false;
+        return saveProfile(nullptr, path);
     }
     const int32_t nodes = transform.isRgbPrinter() ? 2 : 51;
     ClutTable clut;
     if (!clut.setUniform(3, 4, nodes)) {
-        return false;
+        return saveProfile(nullptr, path);
     }
     const double step = 1.0 / (nodes - 1);
     for (int32_t i = 0; i < nodes; ++i) {
@@ -50,15 +51,12 @@ bool writeSeparationLink(const ThreeToFourTransform& transform, const std::strin
         curvesClutCurves(id, identityCurves(3), clutStage(id, clut), identityCurves(4));
     const ProfileHandle profile = startProfile(
         id, {cmsSigLinkClass, cmsSigRgbData, cmsSigCmykData, INTENT_PERCEPTUAL}, kDescription);
-    if (!lut || !profile) {
-        return false;
-    }
-    return writeSequenceTag(profile.get(), kDeviceModel) &&
-           cmsWriteTag(profile.get(), cmsSigAToB0Tag, lut.get()) &&
-           writeTextTag(profile.get(), kSeparationParamsTag,
-                        transform.outputParams().formatSeparationParams()) &&
-           writeDeviceKindTag(profile.get(), transform.isRgbPrinter()) &&
-           saveProfile(profile.get(), path);
+    const bool built = lut && profile && writeSequenceTag(profile.get(), kDeviceModel) &&
+                       cmsWriteTag(profile.get(), cmsSigAToB0Tag, lut.get()) &&
+                       writeTextTag(profile.get(), kSeparationParamsTag,
+                                    transform.outputParams().formatSeparationParams()) &&
+                       writeDeviceKindTag(profile.get(), transform.isRgbPrinter());
+    return saveProfile(built ? profile.get() : nullptr, path);
 }
 
 bool readSeparationLink(const std::string& path, const SeparationParams& start,

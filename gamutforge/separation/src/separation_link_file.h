@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/separation_params.h"
+#include "files/atomic_file.h"
 #include "tables/grid3d.h"
 
 namespace gamutforge {
@@ -12,8 +13,10 @@ class ThreeToFourTransform;
 
 // Writes the transform's table as a device link of 51 nodes per axis (2 for an
 // RGB printer), with the output parameters ('opz1') and the kind of printer
-// ('xspc'). False, with no file written, when the transform has no table.
-bool writeSeparationLink(const ThreeToFourTransform& transform, const std::string& path);
+// ('xspc'). Fails with no file written, and no cause, when the transform has
+// no table.
+files::WriteResult writeSeparationLink(const ThreeToFourTransform& transform,
+                                       const std::string& path);
 
 // What a separation link holds, sampled back onto the transform's hue,
 // lightness and saturation nodes.

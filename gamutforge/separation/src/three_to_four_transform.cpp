@@ -143,7 +143,7 @@ void ThreeToFourTransform::fillSeparationGrid(bool plain) {
     }
 }
 
-bool ThreeToFourTransform::writeTransformFile(const std::string& path) const {
+files::WriteResult ThreeToFourTransform::writeTransformFile(const std::string& path) const {
     return writeSeparationLink(*this, path);
 }
 

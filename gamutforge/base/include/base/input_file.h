@@ -1,4 +1,4 @@
-// gamutforge's inputs: how much each may weigh, and opening a profile only from a regular file.
+// gamutforge's inputs: their size limits, parameter files, and profiles only from regular files.
 #pragma once
 
 #include <lcms2.h>
@@ -19,6 +19,12 @@ inline constexpr std::size_t kJobFileLimit = std::size_t{1} << 20;
 inline constexpr std::size_t kParamFileLimit = std::size_t{1} << 20;
 inline constexpr std::size_t kChartLimit = std::size_t{64} << 20;
 inline constexpr std::size_t kProfileLimit = std::size_t{1} << 30;
+
+// A parameter file's bytes: false when it cannot be read or holds under 2
+// bytes. A file that is there but is no regular file, too large or
+// unreadable puts the reason in `ignoredBecause`; a missing one, the usual way
+// of asking for the defaults, does not.
+bool readParameterFile(const std::string& path, std::string& bytes, std::string* ignoredBecause);
 
 // A profile read from a file, or why not: a sentence naming the path.
 struct OpenedProfile {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "files/atomic_file.h"
+
 namespace gamutforge {
 
 class Grid4D;
@@ -20,8 +22,9 @@ struct Stage1Source {
 };
 
 // Writes the first profile of a job: the model's Lab table as A2B, a
-// placeholder B2A, and the parameter and device-kind tags.
-bool writeStage1Profile(const Stage1Source& source, const std::string& path,
-                        const SeparationParams& separationParams);
+// placeholder B2A, and the parameter and device-kind tags. A failure to build
+// the profile fails with no cause; a failed save tells why.
+files::WriteResult writeStage1Profile(const Stage1Source& source, const std::string& path,
+                                      const SeparationParams& separationParams);
 
 }  // namespace gamutforge

@@ -3,6 +3,10 @@
 
 #include <lcms2.h>
 
+#include <string>
+
+#include "files/atomic_file.h"
+
 namespace gamutforge {
 
 class Grid3D;
@@ -13,9 +17,13 @@ struct BuilderJob;
 // Writes the stage-2 profile (tmpPath + outputName + ".002.icm"): an RGB
 // profile over the separation's input whose A2B tables carry
 // `separatedLabGrid`, with a placeholder B2A, the parameter, device-kind and
-// 'grey' tags, and the stage-1 profile's white point.
-bool writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
-                        const ThreeToFourTransform& transform, const GreyAxis& greyAxis,
-                        cmsHPROFILE stage1Profile);
+// 'grey' tags, and the stage-1 profile's white point. A failure to build the
+// profile fails with no cause; a failed save tells why.
+files::WriteResult writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
+                                      const ThreeToFourTransform& transform,
+                                      const GreyAxis& greyAxis, cmsHPROFILE stage1Profile);
+
+// Where it goes: tmpPath + outputName + ".002.icm".
+std::string stage2ProfilePath(const BuilderJob& job);
 
 }  // namespace gamutforge

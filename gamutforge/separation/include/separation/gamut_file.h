@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/colour_arithmetic.h"
+#include "files/atomic_file.h"
 
 namespace gamutforge {
 
@@ -22,7 +23,8 @@ enum class GamutFileResult {
 // Writes the outlines of the model's 101 slices (L* = 0 ... 100) and the media
 // white. The file replaces `path` only once it is complete: after a failure,
 // or a process killed while writing, `path` holds what it held before.
+// `write`, when given, receives why a NotWritten write failed.
 GamutFileResult writeGamutFile(const GamutModel& model, const ColourTriple& whiteXyz,
-                               const std::string& path);
+                               const std::string& path, files::WriteResult* write = nullptr);
 
 }  // namespace gamutforge

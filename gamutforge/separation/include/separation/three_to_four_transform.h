@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "files/atomic_file.h"
 #include "base/separation_params.h"
 #include "separation/black_curve_families.h"
 #include "separation/black_search.h"
@@ -56,7 +57,7 @@ class ThreeToFourTransform {
     InkValues evaluateTransform(double r, double g, double b) const;
 
     // The separation file: an RGB-to-CMYK device link (separation_link_file.h).
-    bool writeTransformFile(const std::string& path) const;
+    files::WriteResult writeTransformFile(const std::string& path) const;
     // Replaces the table (and the parameters) by those of a separation file;
     // the black search is not restored.
     bool loadTransformFile(const std::string& path);
