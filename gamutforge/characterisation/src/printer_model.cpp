@@ -1,12 +1,15 @@
 // PrinterModel: the forward model of a printer built from a measured chart.
 #include "characterisation/printer_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "base/profile_params.h"
 #include "base/spectral_tables.h"
+#include "characterisation/residual_correction.h"
 #include "measurement/measurement_set.h"
 #include "measurement/paper_white.h"
 #include "measurement/patch_code.h"
@@ -155,6 +158,9 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
         return false;
     }
     tabulate(bands, white, residuals);
+    if (params_.fitAllPatches == 1) {
+        correctWithAllPatches(bands);
+    }
     return true;
 }
 
@@ -236,8 +242,33 @@ bool PrinterModel::fitInkCurves(const Bands& bands, const std::vector<PatchList>
 // level the chart measured. Charts of the IT8.7/4 kind print a finer lattice
 // at 20 % black than at 10 %; the shrinking rule drops it, and dark colours
 // with a little black are then only interpolated between coarser levels.
+//
+// A level is found when it printed paper, the three overprints of two full
+// inks and a lattice; IT8.7/4 charts print the overprints at 10 % black
+// beside a lattice that stops at 70 %, so by default that level enters with
+// its 70 % residuals, which the shaped grid holds flat up to full ink. When
+// the job fits every patch, such a partial level is left to the correction
+// (which sees all its patches) and black is interpolated between complete
+// levels instead.
 bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp) {
-    const bool keepEveryLevel = params_.keepKLevels == 1;
+    const bool fitAll = params_.fitAllPatches == 1;
+    const bool keepEveryLevel = params_.keepKLevels == 1 || fitAll;
+    const auto reachesFullInk = [&](const PatchGrid& grid) {
+        const int32_t last = grid.size - 1;
+        return bands.inkAmount(grid.index(last, 0, 0), kC) >= 1.0 &&
+               bands.inkAmount(grid.index(0, last, 0), kM) >= 1.0 &&
+               bands.inkAmount(grid.index(0, 0, last), kY) >= 1.0;
+    };
+    const auto noteSteps = [&](const PatchGrid& grid) {
+        if (!fitAll) {
+            return;
+        }
+        for (int32_t i = 0; i < grid.size; ++i) {
+            latticeSteps_[kC].push_back(bands.inkAmount(grid.index(i, 0, 0), kC));
+            latticeSteps_[kM].push_back(bands.inkAmount(grid.index(0, i, 0), kM));
+            latticeSteps_[kY].push_back(bands.inkAmount(grid.index(0, 0, i), kY));
+        }
+    };
     const int32_t slots = isRgb_ ? 2 : kRamp.count();
     kLevelGrids_ = std::make_unique<PatchGrid[]>(static_cast<std::size_t>(slots));
     kLevelPositions_ = std::make_unique<double[]>(static_cast<std::size_t>(slots));
@@ -246,6 +277,7 @@ bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const P
     }
     kLevelPositions_[0] = 0.0;
     kLevelCount_ = 1;
+    noteSteps(kLevelGrids_[0]);
     if (isRgb_) {
         if (!findPatchGrid(kLevelGrids_[1], all, 0)) {
             return false;
@@ -257,8 +289,13 @@ bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const P
     int32_t lastSize = kLevelGrids_[0].size;
     for (int32_t j = 1; j < kRamp.count(); ++j) {
         PatchGrid& slot = kLevelGrids_[static_cast<std::size_t>(kLevelCount_)];
-        if (findPatchGrid(slot, all, kRamp.item(j).k) &&
-            (keepEveryLevel || slot.size <= lastSize)) {
+        const bool found = findPatchGrid(slot, all, kRamp.item(j).k);
+        if (found) {
+            noteSteps(slot);
+        }
+        const bool partial =
+            fitAll && found && j + 1 < kRamp.count() && !reachesFullInk(slot);
+        if (found && !partial && (keepEveryLevel || slot.size <= lastSize)) {
             kLevelPositions_[static_cast<std::size_t>(kLevelCount_)] =
                 bands.inkAmount(static_cast<int32_t>(kRamp.item(j).index), kK);
             lastSize = slot.size;
@@ -347,6 +384,117 @@ void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white
                     labTable_.set(i, j, l, w, 0, lab[0]);
                     labTable_.set(i, j, l, w, 1, lab[1]);
                     labTable_.set(i, j, l, w, 2, lab[2]);
+                }
+            }
+        }
+    }
+}
+
+void PrinterModel::correctWithAllPatches(const Bands& bands) {
+    if (!latticeTable_.copyFrom(labTable_)) {
+        return;
+    }
+    const cmsCIEXYZ paper = paperWhiteXyz();
+    const ColourTriple paperXyz = {paper.X, paper.Y, paper.Z};
+    const int32_t n = set_.sampleCount();
+    std::vector<CorrectionSample> samples;
+    samples.reserve(static_cast<std::size_t>(n));
+    std::map<double, int32_t> blackCounts;
+    for (int32_t i = 0; i < n; ++i) {
+        const MeasurementSample& s = set_.samples[static_cast<std::size_t>(i)];
+        CorrectionSample sample{};
+        for (int ink = 0; ink < (isRgb_ ? 3 : 4); ++ink) {
+            sample.point[static_cast<std::size_t>(ink)] = bands.inkAmount(i, ink);
+        }
+        double point[4] = {sample.point[0], sample.point[1], sample.point[2], sample.point[3]};
+        double model[3];
+        labTable_.interpolate(point, model);
+        const ColourTriple lab = xyzToLab(ColourTriple{s.X, s.Y, s.Z}, paperXyz);
+        for (std::size_t c = 0; c < 3; ++c) {
+            sample.miss[c] = lab[c] - model[c];
+        }
+        samples.push_back(sample);
+        ++blackCounts[sample.point[3]];
+    }
+    // Nodes at the chart's lattice steps; black at every level the chart
+    // printed on as many patches as a lattice needs, plus both ends.
+    std::array<std::vector<double>, 4> axes;
+    for (int ink = 0; ink < 3; ++ink) {
+        std::vector<double>& axis = axes[static_cast<std::size_t>(ink)];
+        axis = latticeSteps_[static_cast<std::size_t>(ink)];
+        axis.push_back(0.0);
+        axis.push_back(1.0);
+    }
+    axes[kK].push_back(0.0);
+    if (!isRgb_) {
+        axes[kK].push_back(1.0);
+        for (const auto& [k, count] : blackCounts) {
+            if (count >= 8 && k > 0.0 && k < 1.0) {
+                axes[kK].push_back(k);
+            }
+        }
+    }
+    for (std::vector<double>& axis : axes) {
+        std::sort(axis.begin(), axis.end());
+        axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
+    }
+    ResidualCorrection correction;
+    if (!correction.fit(axes, samples) || correction.bendingWeight() < 0.0) {
+        return;
+    }
+    const int32_t nodes = labTable_.nx();
+    for (int32_t w = 0; w < labTable_.nw(); ++w) {
+        const double k = isRgb_ ? 0.0 : labTable_.nodeCoordinate(w, 3);
+        for (int32_t i = 0; i < nodes; ++i) {
+            for (int32_t j = 0; j < nodes; ++j) {
+                for (int32_t l = 0; l < nodes; ++l) {
+                    const std::array<double, 3> add = correction.evaluate(
+                        {labTable_.nodeCoordinate(i, 0), labTable_.nodeCoordinate(j, 1),
+                         labTable_.nodeCoordinate(l, 2), k});
+                    for (int32_t c = 0; c < 3; ++c) {
+                        labTable_.set(i, j, l, w, c,
+                                      labTable_.get(i, j, l, w, c) + add[static_cast<std::size_t>(c)]);
+                    }
+                }
+            }
+        }
+    }
+    corrected_ = true;
+    keepRampsMonotone();
+}
+
+void PrinterModel::keepRampsMonotone() {
+    const int32_t n = labTable_.nx();
+    const int32_t nk = labTable_.nw();
+    // Each line as a node step per axis; the black axis has nk nodes.
+    struct Line {
+        int dc, dm, dy, dk;
+    };
+    std::vector<Line> lines = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 1, 1, 0}};
+    if (!isRgb_) {
+        lines.push_back({0, 0, 0, 1});
+        if (nk == n) {
+            lines.push_back({1, 1, 1, 1});
+        }
+    }
+    for (int32_t w0 = 0; w0 < (isRgb_ ? nk : 1); ++w0) {
+        for (const Line& line : lines) {
+            const int32_t steps = line.dk != 0 && line.dc == 0 ? nk : n;
+            const auto lightness = [&](const Grid4D& table, int32_t t) {
+                return table.get(t * line.dc, t * line.dm, t * line.dy, w0 + t * line.dk, 0);
+            };
+            bool monotone = true;
+            for (int32_t t = 1; t < steps; ++t) {
+                monotone = monotone && lightness(labTable_, t) <= lightness(labTable_, t - 1);
+            }
+            if (monotone) {
+                continue;
+            }
+            for (int32_t t = 0; t < steps; ++t) {
+                for (int32_t c = 0; c < 3; ++c) {
+                    const int32_t i = t * line.dc, j = t * line.dm, l = t * line.dy;
+                    const int32_t w = w0 + t * line.dk;
+                    labTable_.set(i, j, l, w, c, latticeTable_.get(i, j, l, w, c));
                 }
             }
         }

@@ -36,6 +36,12 @@ class PrinterModel {
     bool isRgb() const { return isRgb_; }
     const Grid4D& labTable() const { return labTable_; }
     Grid4D& labTable() { return labTable_; }
+    // The lattice model alone, before the correction fitted to every patch;
+    // the Lab table itself when there is no such correction. Separation
+    // settings are estimated from it, so that the correction changes the
+    // colorimetry and not the ink limit or the black.
+    Grid4D& latticeLabTable() { return corrected_ ? latticeTable_ : labTable_; }
+    bool corrected() const { return corrected_; }
     // The paper-white sample's X, Y, Z on the ICC scale (Y of a perfect
     // reflector is 1).
     cmsCIEXYZ paperWhiteXyz() const;
@@ -64,6 +70,11 @@ class PrinterModel {
                       ShapedGrid4D& residuals);
     // The curves and the residuals evaluated at every node of the Lab table.
     void tabulate(const Bands& bands, const std::vector<double>& white, ShapedGrid4D& residuals);
+    // The correction fitted to every patch, added to the Lab table.
+    void correctWithAllPatches(const Bands& bands);
+    // Where the correction bends lightness back along a single-ink ramp or
+    // the grey axis, those nodes keep the lattice model's values.
+    void keepRampsMonotone();
 
     MeasurementSet& set_;
     const ProfileParams& params_;
@@ -74,7 +85,12 @@ class PrinterModel {
     std::unique_ptr<PatchGrid[]> kLevelGrids_;
     std::unique_ptr<double[]> kLevelPositions_;
     int32_t kLevelCount_ = 0;
+    // C, M and Y steps of every lattice the chart printed, partial ones
+    // included: the nodes of the correction.
+    std::array<std::vector<double>, 3> latticeSteps_;
     Grid4D labTable_;
+    Grid4D latticeTable_;
+    bool corrected_ = false;
 };
 
 }  // namespace gamutforge
