@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/profile_params.h"
@@ -152,13 +153,30 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
         return false;
     }
     const std::vector<double> white = bands.paperWhite();
+    if (!fitInkCurves(bands, ramps, white)) {
+        return false;
+    }
+    const bool fitAll = params_.fitAllPatches == 1;
+    if (fitAll) {
+        // The model the job would make without fitting every patch: the
+        // separation settings are estimated from it, and ramps the
+        // correction would bend fall back to it.
+        ShapedGrid4D plain;
+        if (!findKLevels(bands, all, ramps[kK], false) || !fitResiduals(bands, white, plain)) {
+            return false;
+        }
+        tabulate(bands, white, plain);
+        if (!latticeTable_.copyFrom(labTable_)) {
+            return false;
+        }
+        corrected_ = true;
+    }
     ShapedGrid4D residuals;
-    if (!fitInkCurves(bands, ramps, white) || !findKLevels(bands, all, ramps[kK]) ||
-        !fitResiduals(bands, white, residuals)) {
+    if (!findKLevels(bands, all, ramps[kK], fitAll) || !fitResiduals(bands, white, residuals)) {
         return false;
     }
     tabulate(bands, white, residuals);
-    if (params_.fitAllPatches == 1) {
+    if (fitAll) {
         correctWithAllPatches(bands);
     }
     return true;
@@ -250,8 +268,8 @@ bool PrinterModel::fitInkCurves(const Bands& bands, const std::vector<PatchList>
 // the job fits every patch, such a partial level is left to the correction
 // (which sees all its patches) and black is interpolated between complete
 // levels instead.
-bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp) {
-    const bool fitAll = params_.fitAllPatches == 1;
+bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp,
+                               bool fitAll) {
     const bool keepEveryLevel = params_.keepKLevels == 1 || fitAll;
     const auto reachesFullInk = [&](const PatchGrid& grid) {
         const int32_t last = grid.size - 1;
@@ -391,9 +409,6 @@ void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white
 }
 
 void PrinterModel::correctWithAllPatches(const Bands& bands) {
-    if (!latticeTable_.copyFrom(labTable_)) {
-        return;
-    }
     const cmsCIEXYZ paper = paperWhiteXyz();
     const ColourTriple paperXyz = {paper.X, paper.Y, paper.Z};
     const int32_t n = set_.sampleCount();
@@ -459,42 +474,66 @@ void PrinterModel::correctWithAllPatches(const Bands& bands) {
             }
         }
     }
-    corrected_ = true;
     keepRampsMonotone();
 }
 
 void PrinterModel::keepRampsMonotone() {
     const int32_t n = labTable_.nx();
     const int32_t nk = labTable_.nw();
-    // Each line as a node step per axis; the black axis has nk nodes.
-    struct Line {
-        int dc, dm, dy, dk;
-    };
-    std::vector<Line> lines = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 1, 1, 0}};
-    if (!isRgb_) {
-        lines.push_back({0, 0, 0, 1});
-        if (nk == n) {
-            lines.push_back({1, 1, 1, 1});
+    using Node = std::array<int32_t, 4>;
+    // Each guarded line as pairs of nodes whose lightness must not rise from
+    // the first to the second. Single-ink ramps and the C = M = Y diagonal
+    // run along edges and cube diagonals, which lcms2 interpolates between
+    // their own nodes; along C = M = Y = K it blends the two black slices,
+    // so each step also involves the nodes one slice up and one slice down.
+    std::vector<std::vector<std::pair<Node, Node>>> lines;
+    const int inks = isRgb_ ? 3 : 4;
+    const int32_t slices = isRgb_ ? nk : 1;
+    for (int32_t w0 = 0; w0 < slices; ++w0) {
+        for (int ink = 0; ink <= inks; ++ink) {
+            std::vector<std::pair<Node, Node>> line;
+            const int32_t steps = ink == kK && !isRgb_ ? nk : n;
+            for (int32_t t = 1; t < steps; ++t) {
+                const auto at = [&](int32_t v) {
+                    if (ink == inks) {
+                        return Node{v, v, v, w0};
+                    }
+                    Node node{0, 0, 0, w0};
+                    node[static_cast<std::size_t>(ink)] = v;
+                    return node;
+                };
+                line.emplace_back(at(t - 1), at(t));
+            }
+            lines.push_back(std::move(line));
         }
     }
-    for (int32_t w0 = 0; w0 < (isRgb_ ? nk : 1); ++w0) {
-        for (const Line& line : lines) {
-            const int32_t steps = line.dk != 0 && line.dc == 0 ? nk : n;
-            const auto lightness = [&](const Grid4D& table, int32_t t) {
-                return table.get(t * line.dc, t * line.dm, t * line.dy, w0 + t * line.dk, 0);
-            };
-            bool monotone = true;
-            for (int32_t t = 1; t < steps; ++t) {
-                monotone = monotone && lightness(labTable_, t) <= lightness(labTable_, t - 1);
-            }
-            if (monotone) {
-                continue;
-            }
-            for (int32_t t = 0; t < steps; ++t) {
+    if (!isRgb_ && nk == n) {
+        std::vector<std::pair<Node, Node>> line;
+        for (int32_t t = 1; t < n; ++t) {
+            const Node a{t - 1, t - 1, t - 1, t - 1};
+            const Node b{t, t, t, t - 1};
+            const Node c{t - 1, t - 1, t - 1, t};
+            const Node d{t, t, t, t};
+            line.insert(line.end(), {{a, b}, {a, c}, {b, d}, {c, d}});
+        }
+        lines.push_back(std::move(line));
+    }
+    const auto lightness = [](const Grid4D& table, const Node& v) {
+        return table.get(v[0], v[1], v[2], v[3], 0);
+    };
+    for (const std::vector<std::pair<Node, Node>>& line : lines) {
+        bool monotone = true;
+        for (const auto& [from, to] : line) {
+            monotone = monotone && lightness(labTable_, to) <= lightness(labTable_, from);
+        }
+        if (monotone) {
+            continue;
+        }
+        for (const auto& pair : line) {
+            for (const Node& v : {pair.first, pair.second}) {
                 for (int32_t c = 0; c < 3; ++c) {
-                    const int32_t i = t * line.dc, j = t * line.dm, l = t * line.dy;
-                    const int32_t w = w0 + t * line.dk;
-                    labTable_.set(i, j, l, w, c, latticeTable_.get(i, j, l, w, c));
+                    labTable_.set(v[0], v[1], v[2], v[3], c,
+                                  latticeTable_.get(v[0], v[1], v[2], v[3], c));
                 }
             }
         }
