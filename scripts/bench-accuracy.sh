@@ -13,7 +13,8 @@
 #
 # Usage: scripts/bench-accuracy.sh [gamutforge binary] [chart.ti3 ...]
 #   default charts: /usr/share/color/icc/*.ti3 and the RGB test chart.
-#   NO_COLPROF=1 leaves colprof out (it takes about two minutes a chart).
+#   NO_COLPROF=1 leaves colprof out (it takes about two minutes a chart);
+#   SETTINGS="default fit" picks settings among default, keep and fit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -39,7 +40,7 @@ folds=5
 printf 'VERSION=400\nA2B_RESOLUTION=17\nB2A_RESOLUTION=33\n' > "$work/default.txt"
 printf 'VERSION=400\nA2B_RESOLUTION=17\nB2A_RESOLUTION=33\nKEEP_K_LEVELS=1\n' > "$work/keep.txt"
 printf 'VERSION=400\nA2B_RESOLUTION=17\nB2A_RESOLUTION=33\nFIT_ALL_PATCHES=1\n' > "$work/fit.txt"
-settings=(default keep fit)
+read -r -a settings <<< "${SETTINGS:-default keep fit}"
 declare -A label=([default]="default" [keep]="KEEP_K_LEVELS=1" [fit]="FIT_ALL_PATCHES=1")
 
 make_profile() {  # make_profile SETTING CHARTDIR CHARTNAME OUT.icc -> prints seconds

@@ -14,6 +14,7 @@
 #include "chart_file.h"
 #include "final_profile_checks.h"
 #include "held_out_folds.h"
+#include "spectral_chart.h"
 #include "stage_test_support.h"
 
 namespace gamutforge {
@@ -22,6 +23,7 @@ namespace {
 
 constexpr const char* kIccFolder = "/usr/share/color/icc/";
 constexpr const char* kTables = "VERSION=400\nA2B_RESOLUTION=17\nB2A_RESOLUTION=33\n";
+constexpr const char* kSmallTables = "VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=17\n";
 constexpr int kFolds = 5;
 
 std::string testDataFolder() {
@@ -235,6 +237,45 @@ INSTANTIATE_TEST_SUITE_P(PressCharts, FitAllPatchesHeldOut,
                          [](const testing::TestParamInfo<HeldOutCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A spectral chart and its XYZ twin (a synthetic press, FOGRA39L's layout):
+// fitted, each follows its own patches at least as closely as without the
+// fit, and the two models meet at the patches.
+TEST(FitAllPatchesSpectral, SpectralChartAndItsXyzTwinBothFollowThePatches) {
+    StageTest t("fit-all-spectral");
+    ChartFile layout;
+    ASSERT_TRUE(layout.read(std::string(kIccFolder) + "FOGRA39L.ti3"));
+    ASSERT_TRUE(
+        writeSpectralCharts(layout, t.path("spectral.ti3").string(), t.path("xyz.ti3").string()));
+    ChartFile twin;
+    ASSERT_TRUE(twin.read(t.path("xyz.ti3").string()));
+    const MeasuredPatches patches = paperRelativePatches(twin);
+    const std::string folder = t.dir().string() + "/";
+    std::map<std::string, std::vector<cmsCIELab>> predicted;
+    for (const char* chart : {"spectral", "xyz"}) {
+        for (const char* setting : {"default", "fit"}) {
+            // Nine nodes a side: the spectral model is tabulated band by band.
+            const std::string params = std::string(kSmallTables) +
+                                       (std::string(setting) == "fit" ? "FIT_ALL_PATCHES=1\n" : "");
+            const std::string name = std::string(chart) + "-" + setting;
+            const ProfileHandle profile =
+                stage1Profile(t, folder, std::string(chart) + ".ti3", params, name);
+            ASSERT_TRUE(profile) << name;
+            predicted[name] = deviceToLab(profile.get(), patches.inks);
+        }
+        const ErrorStats base = deltaE2000(predicted[std::string(chart) + "-default"], patches.colours);
+        const ErrorStats fit = deltaE2000(predicted[std::string(chart) + "-fit"], patches.colours);
+        std::printf("%s chart, A2B1 vs its patches dE2000: default %.3f / %.3f / %.3f, fitted %.3f / "
+                    "%.3f / %.3f\n",
+                    chart, base.mean, base.p95, base.max, fit.mean, fit.p95, fit.max);
+        EXPECT_LE(fit.mean, base.mean) << chart;
+        EXPECT_LE(fit.p95, base.p95) << chart;
+        EXPECT_LE(fit.max, base.max) << chart;
+    }
+    const ErrorStats apartBefore = deltaE2000(predicted["spectral-default"], predicted["xyz-default"]);
+    const ErrorStats apartAfter = deltaE2000(predicted["spectral-fit"], predicted["xyz-fit"]);
+    EXPECT_LE(apartAfter.max, apartBefore.max);
+}
 
 // Stage 1 records the choice; the later stages read it from the stage-1
 // profile and carry it to the final profile.
