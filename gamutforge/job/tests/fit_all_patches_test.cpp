@@ -3,9 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/lcms_handles.h"
@@ -59,7 +61,11 @@ ProfileHandle stage1Profile(const StageTest& t, const std::string& folder, const
     }
     const ProgramResult r = t.run(t.writeJob(1, folder, chart, extra));
     EXPECT_EQ(r.exitStatus, 0) << name << ": " << r.standardOutput;
-    std::filesystem::rename(t.path("printer.icc.001.icm"), t.path(name + ".icm"));
+    std::error_code failed;
+    std::filesystem::rename(t.path("printer.icc.001.icm"), t.path(name + ".icm"), failed);
+    if (failed) {
+        return ProfileHandle();
+    }
     return ProfileHandle(cmsOpenProfileFromFile(t.path(name + ".icm").c_str(), "r"));
 }
 
