@@ -371,8 +371,8 @@ int stats() {
         sum += x;
     }
     const auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(v.size())));
-    std::printf("%.3f/%.3f/%.3f\n", sum / static_cast<double>(v.size()), v[std::max<std::size_t>(rank, 1) - 1],
-                v.back());
+    std::printf("%.3f/%.3f/%.3f\n", sum / static_cast<double>(v.size()),
+                v[std::max<std::size_t>(rank, 1) - 1], v.back());
     return 0;
 }
 

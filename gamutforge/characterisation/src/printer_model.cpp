@@ -311,8 +311,7 @@ bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const P
         if (found) {
             noteSteps(slot);
         }
-        const bool partial =
-            fitAll && found && j + 1 < kRamp.count() && !reachesFullInk(slot);
+        const bool partial = fitAll && found && j + 1 < kRamp.count() && !reachesFullInk(slot);
         if (found && !partial && (keepEveryLevel || slot.size <= lastSize)) {
             kLevelPositions_[static_cast<std::size_t>(kLevelCount_)] =
                 bands.inkAmount(static_cast<int32_t>(kRamp.item(j).index), kK);
@@ -467,8 +466,9 @@ void PrinterModel::correctWithAllPatches(const Bands& bands) {
                         {labTable_.nodeCoordinate(i, 0), labTable_.nodeCoordinate(j, 1),
                          labTable_.nodeCoordinate(l, 2), k});
                     for (int32_t c = 0; c < 3; ++c) {
-                        labTable_.set(i, j, l, w, c,
-                                      labTable_.get(i, j, l, w, c) + add[static_cast<std::size_t>(c)]);
+                        labTable_.set(
+                            i, j, l, w, c,
+                            labTable_.get(i, j, l, w, c) + add[static_cast<std::size_t>(c)]);
                     }
                 }
             }

@@ -114,7 +114,8 @@ bool ResidualCorrection::fit(const std::array<std::vector<double>, 4>& axes,
     return true;
 }
 
-ResidualCorrection::Stencil ResidualCorrection::stencilOf(const std::array<double, 4>& point) const {
+ResidualCorrection::Stencil ResidualCorrection::stencilOf(
+    const std::array<double, 4>& point) const {
     std::array<int32_t, 4> lo{};
     std::array<double, 4> fraction{};
     std::array<int32_t, 4> step{};
@@ -126,7 +127,8 @@ ResidualCorrection::Stencil ResidualCorrection::stencilOf(const std::array<doubl
         const double x = std::clamp(point[a], axis.front(), axis.back());
         const auto upper = std::upper_bound(axis.begin(), axis.end(), x);
         const auto i = static_cast<int32_t>(
-            std::min<std::ptrdiff_t>(upper - axis.begin(), static_cast<std::ptrdiff_t>(axis.size()) - 1) -
+            std::min<std::ptrdiff_t>(upper - axis.begin(),
+                                     static_cast<std::ptrdiff_t>(axis.size()) - 1) -
             1);
         lo[a] = i;
         const double h = axis[static_cast<std::size_t>(i + 1)] - axis[static_cast<std::size_t>(i)];
@@ -172,8 +174,10 @@ void ResidualCorrection::listBends() {
             if (i < 1 || i > n - 2) {
                 continue;
             }
-            const double h0 = axis[static_cast<std::size_t>(i)] - axis[static_cast<std::size_t>(i - 1)];
-            const double h1 = axis[static_cast<std::size_t>(i + 1)] - axis[static_cast<std::size_t>(i)];
+            const double h0 =
+                axis[static_cast<std::size_t>(i)] - axis[static_cast<std::size_t>(i - 1)];
+            const double h1 =
+                axis[static_cast<std::size_t>(i + 1)] - axis[static_cast<std::size_t>(i)];
             Bend bend;
             bend.mid = node;
             bend.stride = stride;
@@ -194,8 +198,8 @@ void ResidualCorrection::addBending(const std::vector<double>& values, double we
         const auto hi = 3 * static_cast<std::size_t>(bend.mid + bend.stride);
         const double length = weight * bend.length;
         for (std::size_t c = 0; c < 3; ++c) {
-            const double d =
-                length * (bend.c0 * values[lo + c] + bend.c1 * values[mid + c] + bend.c2 * values[hi + c]);
+            const double d = length * (bend.c0 * values[lo + c] + bend.c1 * values[mid + c] +
+                                       bend.c2 * values[hi + c]);
             out[lo + c] += bend.c0 * d;
             out[mid + c] += bend.c1 * d;
             out[hi + c] += bend.c2 * d;
@@ -250,14 +254,16 @@ void ResidualCorrection::solve(const std::vector<Stencil>& stencils,
             double v[3] = {0.0, 0.0, 0.0};
             for (int32_t q = 0; q < s.count; ++q) {
                 const double w = s.weights[static_cast<std::size_t>(q)];
-                const double* at = &x[3 * static_cast<std::size_t>(s.nodes[static_cast<std::size_t>(q)])];
+                const double* at =
+                    &x[3 * static_cast<std::size_t>(s.nodes[static_cast<std::size_t>(q)])];
                 v[0] += w * at[0];
                 v[1] += w * at[1];
                 v[2] += w * at[2];
             }
             for (int32_t q = 0; q < s.count; ++q) {
                 const double w = s.weights[static_cast<std::size_t>(q)];
-                double* at = &out[3 * static_cast<std::size_t>(s.nodes[static_cast<std::size_t>(q)])];
+                double* at =
+                    &out[3 * static_cast<std::size_t>(s.nodes[static_cast<std::size_t>(q)])];
                 at[0] += w * v[0];
                 at[1] += w * v[1];
                 at[2] += w * v[2];

@@ -73,7 +73,8 @@ ProfileHandle stage1Profile(const StageTest& t, const std::string& folder, const
 std::vector<double> lightnessAlong(cmsHPROFILE profile, const Cmyk& to) {
     std::vector<Cmyk> inks;
     for (int s = 0; s < 256; ++s) {
-        inks.push_back({to[0] * s / 255.0, to[1] * s / 255.0, to[2] * s / 255.0, to[3] * s / 255.0});
+        inks.push_back(
+            {to[0] * s / 255.0, to[1] * s / 255.0, to[2] * s / 255.0, to[3] * s / 255.0});
     }
     std::vector<double> l;
     for (const cmsCIELab& lab : deviceToLab(profile, inks)) {
@@ -209,9 +210,10 @@ TEST_P(FitAllPatchesHeldOut, NoWorseOnPatchesItNeverSaw) {
     }
     const ErrorStats base = errorStats(heldOut["default"]);
     const ErrorStats fit = errorStats(heldOut["fit"]);
-    std::printf("%s held-out dE2000 (%zu patches): default %.3f / %.3f / %.3f, FIT_ALL_PATCHES "
-                "%.3f / %.3f / %.3f\n",
-                c.name, base.count, base.mean, base.p95, base.max, fit.mean, fit.p95, fit.max);
+    std::printf(
+        "%s held-out dE2000 (%zu patches): default %.3f / %.3f / %.3f, FIT_ALL_PATCHES "
+        "%.3f / %.3f / %.3f\n",
+        c.name, base.count, base.mean, base.p95, base.max, fit.mean, fit.p95, fit.max);
     EXPECT_LE(fit.mean, base.mean);
     EXPECT_LE(fit.p95, base.p95);
     EXPECT_LE(fit.max, base.max);
@@ -269,16 +271,19 @@ TEST(FitAllPatchesSpectral, SpectralChartAndItsXyzTwinBothFollowThePatches) {
             ASSERT_TRUE(profile) << name;
             predicted[name] = deviceToLab(profile.get(), patches.inks);
         }
-        const ErrorStats base = deltaE2000(predicted[std::string(chart) + "-default"], patches.colours);
+        const ErrorStats base =
+            deltaE2000(predicted[std::string(chart) + "-default"], patches.colours);
         const ErrorStats fit = deltaE2000(predicted[std::string(chart) + "-fit"], patches.colours);
-        std::printf("%s chart, A2B1 vs its patches dE2000: default %.3f / %.3f / %.3f, fitted %.3f / "
-                    "%.3f / %.3f\n",
-                    chart, base.mean, base.p95, base.max, fit.mean, fit.p95, fit.max);
+        std::printf(
+            "%s chart, A2B1 vs its patches dE2000: default %.3f / %.3f / %.3f, fitted %.3f / "
+            "%.3f / %.3f\n",
+            chart, base.mean, base.p95, base.max, fit.mean, fit.p95, fit.max);
         EXPECT_LE(fit.mean, base.mean) << chart;
         EXPECT_LE(fit.p95, base.p95) << chart;
         EXPECT_LE(fit.max, base.max) << chart;
     }
-    const ErrorStats apartBefore = deltaE2000(predicted["spectral-default"], predicted["xyz-default"]);
+    const ErrorStats apartBefore =
+        deltaE2000(predicted["spectral-default"], predicted["xyz-default"]);
     const ErrorStats apartAfter = deltaE2000(predicted["spectral-fit"], predicted["xyz-fit"]);
     EXPECT_LE(apartAfter.max, apartBefore.max);
 }

@@ -71,7 +71,8 @@ HeldOutFolds HeldOutFolds::split(const ChartFile& chart, int folds) {
             for (const std::size_t r : rows) {
                 bool on = true;
                 for (std::size_t a = 0; a < 3; ++a) {
-                    on = on && steps[a].count(tenths(chart.rows[r][static_cast<std::size_t>(ink[a])]));
+                    on = on &&
+                         steps[a].count(tenths(chart.rows[r][static_cast<std::size_t>(ink[a])]));
                 }
                 needed[r] = needed[r] || on;
             }
@@ -101,8 +102,8 @@ std::vector<std::size_t> HeldOutFolds::rowsOf(int f) const {
 }
 
 std::string chartWithout(const ChartFile& chart, const HeldOutFolds& folds, int f) {
-    std::string text = "CTI3\n\nNUMBER_OF_FIELDS " + std::to_string(chart.fields.size()) +
-                       "\nBEGIN_DATA_FORMAT\n";
+    std::string text =
+        "CTI3\n\nNUMBER_OF_FIELDS " + std::to_string(chart.fields.size()) + "\nBEGIN_DATA_FORMAT\n";
     for (const std::string& field : chart.fields) {
         text += field + " ";
     }
