@@ -24,7 +24,8 @@ bool same(const ProfileParams& a, const ProfileParams& b) {
            a.weightLight == b.weightLight && a.weightMid == b.weightMid &&
            a.weightShadow == b.weightShadow && a.dynamicWhite == b.dynamicWhite &&
            a.preserveGrey == b.preserveGrey && a.chromaTol == b.chromaTol &&
-           a.inkLimit == b.inkLimit && a.keepKLevels == b.keepKLevels;
+           a.inkLimit == b.inkLimit && a.keepKLevels == b.keepKLevels &&
+           a.fitAllPatches == b.fitAllPatches;
 }
 
 bool same(const SeparationParams& a, const SeparationParams& b) {
@@ -40,7 +41,7 @@ constexpr int32_t ProfileParams::*kProfileFields[] = {
     &ProfileParams::measSmoothing, &ProfileParams::contrast,      &ProfileParams::openShadows,
     &ProfileParams::weightLight,   &ProfileParams::weightMid,     &ProfileParams::weightShadow,
     &ProfileParams::dynamicWhite,  &ProfileParams::preserveGrey,  &ProfileParams::chromaTol,
-    &ProfileParams::inkLimit,      &ProfileParams::keepKLevels};
+    &ProfileParams::inkLimit,      &ProfileParams::keepKLevels,   &ProfileParams::fitAllPatches};
 
 // A record far from the defaults, to see which fields a text sets.
 ProfileParams nonDefaultProfile() {
@@ -61,6 +62,7 @@ ProfileParams nonDefaultProfile() {
     p.chromaTol = 30;
     p.inkLimit = 280;
     p.keepKLevels = 1;
+    p.fitAllPatches = 1;
     return p;
 }
 

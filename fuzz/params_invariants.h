@@ -34,7 +34,8 @@ inline bool plausible(const ProfileParams& p, const ProfileParams& defaults = Pr
            withinOr(p.preserveGrey, 0, 1, defaults.preserveGrey) &&
            withinOr(p.chromaTol, 0, 100, defaults.chromaTol) &&
            withinOr(p.inkLimit, 0, 400, defaults.inkLimit) &&
-           withinOr(p.keepKLevels, 0, 1, defaults.keepKLevels);
+           withinOr(p.keepKLevels, 0, 1, defaults.keepKLevels) &&
+           withinOr(p.fitAllPatches, 0, 1, defaults.fitAllPatches);
 }
 
 inline bool plausible(const SeparationParams& s) {

@@ -37,6 +37,8 @@ constexpr RangedKey kRangedKeys[] = {
 // Added after the sixteen lines every reader knows; readers that do not know
 // it skip the line, as they skip any unknown key.
 constexpr RangedKey kKeepKLevels = {"KEEP_K_LEVELS=", &ProfileParams::keepKLevels, 0, 1};
+// Added after KEEP_K_LEVELS on the same terms.
+constexpr RangedKey kFitAllPatches = {"FIT_ALL_PATCHES=", &ProfileParams::fitAllPatches, 0, 1};
 
 void readRangedKey(const LineStore& lines, const RangedKey& k, ProfileParams& params) {
     int32_t value = 0;
@@ -66,6 +68,7 @@ void ProfileParams::parseProfileParams(const char* text, std::size_t length) {
         readRangedKey(lines, k, *this);
     }
     readRangedKey(lines, kKeepKLevels, *this);
+    readRangedKey(lines, kFitAllPatches, *this);
 }
 
 std::string ProfileParams::formatProfileParams() const {
@@ -79,6 +82,9 @@ std::string ProfileParams::formatProfileParams() const {
     }
     if (keepKLevels == 1) {
         appendKeyLine(text, kKeepKLevels.key, keepKLevels);
+    }
+    if (fitAllPatches == 1) {
+        appendKeyLine(text, kFitAllPatches.key, fitAllPatches);
     }
     return text;
 }

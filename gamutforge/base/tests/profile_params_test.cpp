@@ -69,6 +69,25 @@ TEST(ProfileParams, BlackLevelChoiceFollowsTheSixteenLinesOnlyWhenOn) {
     EXPECT_TRUE(sameRecord(again, on));
 }
 
+// Fitting every patch travels the same way, after the black-level line.
+TEST(ProfileParams, FitAllPatchesFollowsOnlyWhenOn) {
+    ProfileParams off;
+    off.parseProfileParams((std::string(kDefaultText) + "\nFIT_ALL_PATCHES=0").c_str());
+    EXPECT_EQ(off.fitAllPatches, 0);
+    EXPECT_EQ(off.formatProfileParams(), kDefaultText);
+
+    ProfileParams both;
+    both.parseProfileParams(
+        (std::string(kDefaultText) + "\nFIT_ALL_PATCHES=1\nKEEP_K_LEVELS=1").c_str());
+    EXPECT_EQ(both.fitAllPatches, 1);
+    EXPECT_EQ(both.formatProfileParams(),
+              std::string(kDefaultText) + "\nKEEP_K_LEVELS=1\nFIT_ALL_PATCHES=1");
+
+    ProfileParams again;
+    again.parseProfileParams(both.formatProfileParams().c_str());
+    EXPECT_TRUE(sameRecord(again, both));
+}
+
 // A reader that does not know a key skips its line; that is how records
 // written with a key added later stay readable by older stages.
 TEST(ProfileParams, UnknownKeysAreSkipped) {
@@ -128,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"KEEP_K_LEVELS=1", &ProfileParams::keepKLevels, 1},
                     FieldCase{"KEEP_K_LEVELS=2", &ProfileParams::keepKLevels, 0},
                     FieldCase{"KEEP_K_LEVELS=-1", &ProfileParams::keepKLevels, 0},
-                    FieldCase{"KEEP_K_LEVELS=yes", &ProfileParams::keepKLevels, 0}));
+                    FieldCase{"KEEP_K_LEVELS=yes", &ProfileParams::keepKLevels, 0},
+                    FieldCase{"FIT_ALL_PATCHES=1", &ProfileParams::fitAllPatches, 1},
+                    FieldCase{"FIT_ALL_PATCHES=2", &ProfileParams::fitAllPatches, 0},
+                    FieldCase{"FIT_ALL_PATCHES=-1", &ProfileParams::fitAllPatches, 0}));
 
 TEST(ProfileParams, GridSizesFollowTheirTables) {
     struct A2b {

@@ -1,12 +1,16 @@
 // PrinterModel: the forward model of a printer built from a measured chart.
 #include "characterisation/printer_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "base/profile_params.h"
 #include "base/spectral_tables.h"
+#include "characterisation/residual_correction.h"
 #include "measurement/measurement_set.h"
 #include "measurement/paper_white.h"
 #include "measurement/patch_code.h"
@@ -149,12 +153,32 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
         return false;
     }
     const std::vector<double> white = bands.paperWhite();
+    if (!fitInkCurves(bands, ramps, white)) {
+        return false;
+    }
+    const bool fitAll = params_.fitAllPatches == 1;
+    if (fitAll) {
+        // The model the job would make without fitting every patch: the
+        // separation settings are estimated from it, and ramps the
+        // correction would bend fall back to it.
+        ShapedGrid4D plain;
+        if (!findKLevels(bands, all, ramps[kK], false) || !fitResiduals(bands, white, plain)) {
+            return false;
+        }
+        tabulate(bands, white, plain);
+        if (!latticeTable_.copyFrom(labTable_)) {
+            return false;
+        }
+        corrected_ = true;
+    }
     ShapedGrid4D residuals;
-    if (!fitInkCurves(bands, ramps, white) || !findKLevels(bands, all, ramps[kK]) ||
-        !fitResiduals(bands, white, residuals)) {
+    if (!findKLevels(bands, all, ramps[kK], fitAll) || !fitResiduals(bands, white, residuals)) {
         return false;
     }
     tabulate(bands, white, residuals);
+    if (fitAll) {
+        correctWithAllPatches(bands);
+    }
     return true;
 }
 
@@ -236,8 +260,33 @@ bool PrinterModel::fitInkCurves(const Bands& bands, const std::vector<PatchList>
 // level the chart measured. Charts of the IT8.7/4 kind print a finer lattice
 // at 20 % black than at 10 %; the shrinking rule drops it, and dark colours
 // with a little black are then only interpolated between coarser levels.
-bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp) {
-    const bool keepEveryLevel = params_.keepKLevels == 1;
+//
+// A level is found when it printed paper, the three overprints of two full
+// inks and a lattice; IT8.7/4 charts print the overprints at 10 % black
+// beside a lattice that stops at 70 %, so by default that level enters with
+// its 70 % residuals, which the shaped grid holds flat up to full ink. When
+// the job fits every patch, such a partial level is left to the correction
+// (which sees all its patches) and black is interpolated between complete
+// levels instead.
+bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp,
+                               bool fitAll) {
+    const bool keepEveryLevel = params_.keepKLevels == 1 || fitAll;
+    const auto reachesFullInk = [&](const PatchGrid& grid) {
+        const int32_t last = grid.size - 1;
+        return bands.inkAmount(grid.index(last, 0, 0), kC) >= 1.0 &&
+               bands.inkAmount(grid.index(0, last, 0), kM) >= 1.0 &&
+               bands.inkAmount(grid.index(0, 0, last), kY) >= 1.0;
+    };
+    const auto noteSteps = [&](const PatchGrid& grid) {
+        if (!fitAll) {
+            return;
+        }
+        for (int32_t i = 0; i < grid.size; ++i) {
+            latticeSteps_[kC].push_back(bands.inkAmount(grid.index(i, 0, 0), kC));
+            latticeSteps_[kM].push_back(bands.inkAmount(grid.index(0, i, 0), kM));
+            latticeSteps_[kY].push_back(bands.inkAmount(grid.index(0, 0, i), kY));
+        }
+    };
     const int32_t slots = isRgb_ ? 2 : kRamp.count();
     kLevelGrids_ = std::make_unique<PatchGrid[]>(static_cast<std::size_t>(slots));
     kLevelPositions_ = std::make_unique<double[]>(static_cast<std::size_t>(slots));
@@ -246,6 +295,7 @@ bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const P
     }
     kLevelPositions_[0] = 0.0;
     kLevelCount_ = 1;
+    noteSteps(kLevelGrids_[0]);
     if (isRgb_) {
         if (!findPatchGrid(kLevelGrids_[1], all, 0)) {
             return false;
@@ -257,8 +307,12 @@ bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const P
     int32_t lastSize = kLevelGrids_[0].size;
     for (int32_t j = 1; j < kRamp.count(); ++j) {
         PatchGrid& slot = kLevelGrids_[static_cast<std::size_t>(kLevelCount_)];
-        if (findPatchGrid(slot, all, kRamp.item(j).k) &&
-            (keepEveryLevel || slot.size <= lastSize)) {
+        const bool found = findPatchGrid(slot, all, kRamp.item(j).k);
+        if (found) {
+            noteSteps(slot);
+        }
+        const bool partial = fitAll && found && j + 1 < kRamp.count() && !reachesFullInk(slot);
+        if (found && !partial && (keepEveryLevel || slot.size <= lastSize)) {
             kLevelPositions_[static_cast<std::size_t>(kLevelCount_)] =
                 bands.inkAmount(static_cast<int32_t>(kRamp.item(j).index), kK);
             lastSize = slot.size;
@@ -347,6 +401,139 @@ void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white
                     labTable_.set(i, j, l, w, 0, lab[0]);
                     labTable_.set(i, j, l, w, 1, lab[1]);
                     labTable_.set(i, j, l, w, 2, lab[2]);
+                }
+            }
+        }
+    }
+}
+
+void PrinterModel::correctWithAllPatches(const Bands& bands) {
+    const cmsCIEXYZ paper = paperWhiteXyz();
+    const ColourTriple paperXyz = {paper.X, paper.Y, paper.Z};
+    const int32_t n = set_.sampleCount();
+    std::vector<CorrectionSample> samples;
+    samples.reserve(static_cast<std::size_t>(n));
+    std::map<double, int32_t> blackCounts;
+    for (int32_t i = 0; i < n; ++i) {
+        const MeasurementSample& s = set_.samples[static_cast<std::size_t>(i)];
+        CorrectionSample sample{};
+        for (int ink = 0; ink < (isRgb_ ? 3 : 4); ++ink) {
+            sample.point[static_cast<std::size_t>(ink)] = bands.inkAmount(i, ink);
+        }
+        double point[4] = {sample.point[0], sample.point[1], sample.point[2], sample.point[3]};
+        double model[3];
+        labTable_.interpolate(point, model);
+        const ColourTriple lab = xyzToLab(ColourTriple{s.X, s.Y, s.Z}, paperXyz);
+        for (std::size_t c = 0; c < 3; ++c) {
+            sample.miss[c] = lab[c] - model[c];
+        }
+        samples.push_back(sample);
+        ++blackCounts[sample.point[3]];
+    }
+    // Nodes at the chart's lattice steps; black at every level the chart
+    // printed on as many patches as a lattice needs, plus both ends.
+    std::array<std::vector<double>, 4> axes;
+    for (int ink = 0; ink < 3; ++ink) {
+        std::vector<double>& axis = axes[static_cast<std::size_t>(ink)];
+        axis = latticeSteps_[static_cast<std::size_t>(ink)];
+        axis.push_back(0.0);
+        axis.push_back(1.0);
+    }
+    axes[kK].push_back(0.0);
+    if (!isRgb_) {
+        axes[kK].push_back(1.0);
+        for (const auto& [k, count] : blackCounts) {
+            if (count >= 8 && k > 0.0 && k < 1.0) {
+                axes[kK].push_back(k);
+            }
+        }
+    }
+    for (std::vector<double>& axis : axes) {
+        std::sort(axis.begin(), axis.end());
+        axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
+    }
+    ResidualCorrection correction;
+    if (!correction.fit(axes, samples) || correction.bendingWeight() < 0.0) {
+        return;
+    }
+    const int32_t nodes = labTable_.nx();
+    for (int32_t w = 0; w < labTable_.nw(); ++w) {
+        const double k = isRgb_ ? 0.0 : labTable_.nodeCoordinate(w, 3);
+        for (int32_t i = 0; i < nodes; ++i) {
+            for (int32_t j = 0; j < nodes; ++j) {
+                for (int32_t l = 0; l < nodes; ++l) {
+                    const std::array<double, 3> add = correction.evaluate(
+                        {labTable_.nodeCoordinate(i, 0), labTable_.nodeCoordinate(j, 1),
+                         labTable_.nodeCoordinate(l, 2), k});
+                    for (int32_t c = 0; c < 3; ++c) {
+                        labTable_.set(
+                            i, j, l, w, c,
+                            labTable_.get(i, j, l, w, c) + add[static_cast<std::size_t>(c)]);
+                    }
+                }
+            }
+        }
+    }
+    keepRampsMonotone();
+}
+
+void PrinterModel::keepRampsMonotone() {
+    const int32_t n = labTable_.nx();
+    const int32_t nk = labTable_.nw();
+    using Node = std::array<int32_t, 4>;
+    // Each guarded line as pairs of nodes whose lightness must not rise from
+    // the first to the second. Single-ink ramps and the C = M = Y diagonal
+    // run along edges and cube diagonals, which lcms2 interpolates between
+    // their own nodes; along C = M = Y = K it blends the two black slices,
+    // so each step also involves the nodes one slice up and one slice down.
+    std::vector<std::vector<std::pair<Node, Node>>> lines;
+    const int inks = isRgb_ ? 3 : 4;
+    const int32_t slices = isRgb_ ? nk : 1;
+    for (int32_t w0 = 0; w0 < slices; ++w0) {
+        for (int ink = 0; ink <= inks; ++ink) {
+            std::vector<std::pair<Node, Node>> line;
+            const int32_t steps = ink == kK && !isRgb_ ? nk : n;
+            for (int32_t t = 1; t < steps; ++t) {
+                const auto at = [&](int32_t v) {
+                    if (ink == inks) {
+                        return Node{v, v, v, w0};
+                    }
+                    Node node{0, 0, 0, w0};
+                    node[static_cast<std::size_t>(ink)] = v;
+                    return node;
+                };
+                line.emplace_back(at(t - 1), at(t));
+            }
+            lines.push_back(std::move(line));
+        }
+    }
+    if (!isRgb_ && nk == n) {
+        std::vector<std::pair<Node, Node>> line;
+        for (int32_t t = 1; t < n; ++t) {
+            const Node a{t - 1, t - 1, t - 1, t - 1};
+            const Node b{t, t, t, t - 1};
+            const Node c{t - 1, t - 1, t - 1, t};
+            const Node d{t, t, t, t};
+            line.insert(line.end(), {{a, b}, {a, c}, {b, d}, {c, d}});
+        }
+        lines.push_back(std::move(line));
+    }
+    const auto lightness = [](const Grid4D& table, const Node& v) {
+        return table.get(v[0], v[1], v[2], v[3], 0);
+    };
+    for (const std::vector<std::pair<Node, Node>>& line : lines) {
+        bool monotone = true;
+        for (const auto& [from, to] : line) {
+            monotone = monotone && lightness(labTable_, to) <= lightness(labTable_, from);
+        }
+        if (monotone) {
+            continue;
+        }
+        for (const auto& pair : line) {
+            for (const Node& v : {pair.first, pair.second}) {
+                for (int32_t c = 0; c < 3; ++c) {
+                    labTable_.set(v[0], v[1], v[2], v[3], c,
+                                  latticeTable_.get(v[0], v[1], v[2], v[3], c));
                 }
             }
         }

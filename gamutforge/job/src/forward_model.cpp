@@ -3,6 +3,7 @@
 
 #include "characterisation/printer_model.h"
 #include "characterisation/profile_model.h"
+#include "separation/three_to_four_transform.h"
 #include "stage_runner.h"
 
 namespace gamutforge {
@@ -38,6 +39,18 @@ Stage1Source ForwardModel::stage1Source() {
                                     measured_->paperWhiteXyz(), measured_->params()}
                      : Stage1Source{sampled_->labTable(), sampled_->isRgb(),
                                     sampled_->paperWhiteXyz(), sampled_->params()};
+}
+
+bool ForwardModel::configureSeparation(ThreeToFourTransform& transform,
+                                       const SeparationParams& params, bool rgbPrinter) {
+    if (!measured_ || !measured_->corrected()) {
+        return transform.configureTransform(labTable(), params, rgbPrinter);
+    }
+    if (!transform.configureTransform(measured_->latticeLabTable(), params, rgbPrinter)) {
+        return false;
+    }
+    const SeparationParams estimated = transform.outputParams();
+    return transform.configureTransform(labTable(), estimated, rgbPrinter);
 }
 
 }  // namespace gamutforge

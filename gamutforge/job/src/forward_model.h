@@ -12,6 +12,8 @@ namespace gamutforge {
 class Grid4D;
 class PrinterModel;
 class ProfileModel;
+class ThreeToFourTransform;
+struct SeparationParams;
 struct StageInput;
 
 // The printer model a stage works from: measured when the input was a chart,
@@ -29,6 +31,12 @@ class ForwardModel {
     Grid4D& labTable();
     cmsCIEXYZ paperWhiteXyz() const;
     Stage1Source stage1Source();
+    // Sets the separation up on the Lab table. Settings the job leaves open
+    // (ink limit, black) are estimated from the lattice model alone when a
+    // correction was fitted to every patch, so that the correction sharpens
+    // the colours without moving the separation.
+    bool configureSeparation(ThreeToFourTransform& transform, const SeparationParams& params,
+                             bool rgbPrinter);
 
   private:
     std::unique_ptr<PrinterModel> measured_;

@@ -22,7 +22,7 @@ bool StageRunner::runStage1() {
     if (!model.valid()) {
         return fail(JobResult::PrinterModelError);
     }
-    if (!transform.configureTransform(model.labTable(), *input_.separationParams, input_.isRgb) ||
+    if (!model.configureSeparation(transform, *input_.separationParams, input_.isRgb) ||
         !transform.buildSeparation()) {
         return fail(JobResult::SeparationError);
     }

@@ -45,7 +45,7 @@ bool StageRunner::stage123Tables() {
     if (!model.valid()) {
         return fail(JobResult::PrinterModelError);
     }
-    if (!transform.configureTransform(model.labTable(), *input_.separationParams, input_.isRgb)) {
+    if (!model.configureSeparation(transform, *input_.separationParams, input_.isRgb)) {
         return fail(JobResult::SeparationError);
     }
     const cmsCIEXYZ paper = model.paperWhiteXyz();

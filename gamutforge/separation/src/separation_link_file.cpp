@@ -35,11 +35,13 @@ files::WriteResult writeSeparationLink(const ThreeToFourTransform& transform,
     if (!clut.setUniform(3, 4, nodes)) {
         return saveProfile(nullptr, path);
     }
-    const double step = 1.0 / (nodes - 1);
+    // Each coordinate divided directly, so that the last node is exactly 1
+    // and every node is the nearest double to i / (nodes - 1).
+    const double last = nodes - 1;
     for (int32_t i = 0; i < nodes; ++i) {
         for (int32_t j = 0; j < nodes; ++j) {
             for (int32_t k = 0; k < nodes; ++k) {
-                const InkValues ink = transform.evaluateTransform(i * step, j * step, k * step);
+                const InkValues ink = transform.evaluateTransform(i / last, j / last, k / last);
                 for (int32_t o = 0; o < 4; ++o) {
                     clut.table()[clut.index3(i, j, k, o)] = encodeDevice(ink[o]);
                 }

@@ -29,6 +29,10 @@ struct ProfileParams {
     // even one larger than the level before. Written only when 1, so that
     // records without it keep their sixteen-line text.
     int32_t keepKLevels = 0;
+    // 1: the measured model adds to its lattice model a smooth correction
+    // fitted to every measured patch, and keeps every complete black level.
+    // Written only when 1, as keepKLevels.
+    int32_t fitAllPatches = 0;
 
     // Updates the record from a parameter text ending at its first NUL byte or
     // after `length` bytes; a text without "VERSION=400" changes nothing.

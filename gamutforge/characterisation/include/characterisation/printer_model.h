@@ -36,6 +36,12 @@ class PrinterModel {
     bool isRgb() const { return isRgb_; }
     const Grid4D& labTable() const { return labTable_; }
     Grid4D& labTable() { return labTable_; }
+    // The model as made without fitting every patch; the Lab table itself
+    // when the job does not fit every patch. Separation settings are
+    // estimated from it, so that the fit changes the colorimetry and not the
+    // ink limit or the black.
+    Grid4D& latticeLabTable() { return corrected_ ? latticeTable_ : labTable_; }
+    bool corrected() const { return corrected_; }
     // The paper-white sample's X, Y, Z on the ICC scale (Y of a perfect
     // reflector is 1).
     cmsCIEXYZ paperWhiteXyz() const;
@@ -57,13 +63,21 @@ class PrinterModel {
     // Transmission curves: each ramp's bands over paper white.
     bool fitInkCurves(const Bands& bands, const std::vector<PatchList>& ramps,
                       const std::vector<double>& white);
-    // The black levels whose C x M x Y lattices the residuals are measured on.
-    bool findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp);
+    // The black levels whose C x M x Y lattices the residuals are measured on;
+    // fitAll leaves partial levels to the correction and keeps every other.
+    bool findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp,
+                     bool fitAll);
     // What the ink curves miss on each level's lattice.
     bool fitResiduals(const Bands& bands, const std::vector<double>& white,
                       ShapedGrid4D& residuals);
     // The curves and the residuals evaluated at every node of the Lab table.
     void tabulate(const Bands& bands, const std::vector<double>& white, ShapedGrid4D& residuals);
+    // The correction fitted to every patch, added to the Lab table.
+    void correctWithAllPatches(const Bands& bands);
+    // Where the fitted model turns lighter with more ink along a single-ink
+    // ramp or the grey axis, that line keeps the values of the model made
+    // without the fit.
+    void keepRampsMonotone();
 
     MeasurementSet& set_;
     const ProfileParams& params_;
@@ -74,7 +88,12 @@ class PrinterModel {
     std::unique_ptr<PatchGrid[]> kLevelGrids_;
     std::unique_ptr<double[]> kLevelPositions_;
     int32_t kLevelCount_ = 0;
+    // C, M and Y steps of every lattice the chart printed, partial ones
+    // included: the nodes of the correction.
+    std::array<std::vector<double>, 3> latticeSteps_;
     Grid4D labTable_;
+    Grid4D latticeTable_;
+    bool corrected_ = false;
 };
 
 }  // namespace gamutforge
