@@ -53,6 +53,7 @@ std::string profileParams(const ProfileParams& p, bool rgb) {
                          {"contrast", json::number(p.contrast)},
                          {"preserve_grey", json::number(p.preserveGrey)},
                          {"keep_k_levels", json::number(p.keepKLevels)},
+                         {"fit_all_patches", json::number(p.fitAllPatches)},
                          {"mode", json::number(p.mode)},
                          {"weight_light", json::number(p.weightLight)},
                          {"weight_mid", json::number(p.weightMid)},

@@ -85,9 +85,15 @@ std::string profileRows(const ProfileParams& p, bool rgb) {
     rows += row("Perceptual shadow contrast curve", p.contrast > 0 ? "on" : "off");
     rows += row("Grey axis kept neutral in the inverse", p.preserveGrey > 0 ? "yes" : "no");
     rows += row("Black levels of a measured chart",
-                p.keepKLevels == 1
+                p.fitAllPatches == 1 ? "every level the chart measured (levels that stop short of "
+                                       "full ink through the correction)"
+                : p.keepKLevels == 1
                     ? "every level the chart measured"
                     : "only levels whose patch lattice does not grow with black (the default)");
+    rows += row("Model of a measured chart",
+                p.fitAllPatches == 1
+                    ? "the patch lattices, corrected to fit every measured patch"
+                    : "the patch lattices (the default)");
     rows += row("Inverse construction mode", std::to_string(p.mode) + " (of 0 \u2026 3)");
     rows += row("Inverse weighting light / mid / shadow",
                 std::to_string(p.weightLight) + " / " + std::to_string(p.weightMid) + " / " +

@@ -182,6 +182,11 @@ class FograReport : public testing::Test {
         ASSERT_TRUE(runGamutforge(*folder_, 123, kIccFolder, "FOGRA39L.ti3", "ink260.icc",
                                   "CMYK_PARAM=" + folder_->path("ink260.txt") +
                                       "\nPROFILE_PARAM=" + folder_->path("small.txt") + "\n"));
+        // A model fitted to every patch, with the same small tables.
+        folder_->write("fit.txt",
+                       "VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=17\nFIT_ALL_PATCHES=1\n");
+        ASSERT_TRUE(runGamutforge(*folder_, 123, kIccFolder, "FOGRA39L.ti3", "fit.icc",
+                                  "PROFILE_PARAM=" + folder_->path("fit.txt") + "\n"));
         // The same tables with a stored ink limit they were not made for.
         std::string params = rawTextTag(profile(), "opz0");
         params.replace(params.find("INKLIMIT=-1"), 11, "INKLIMIT=260");
@@ -201,6 +206,7 @@ class FograReport : public testing::Test {
             {"tr002", {profile(), "--measurements", kIccFolder + "TR002.ti3"}},
             {"swapped", {profile(), "--measurements", folder_->path("swapped.ti3")}},
             {"stored", {folder_->path("stored260.icc")}},
+            {"fit", {folder_->path("fit.icc")}},
         };
         for (const auto& r : reports) {
             std::vector<std::string> args = r.args;
@@ -515,6 +521,14 @@ TEST_F(FograReport, SummaryTellsTheMakingParametersInWords) {
     const ReportPageReader keeping(FograReport::page("ink260"));
     EXPECT_EQ(rowText(keeping.select("//*[local-name()='tr']"), "Black levels of a measured chart"),
               "every level the chart measured");
+    EXPECT_EQ(rowWith("Model of a measured chart"), "the patch lattices (the default)");
+    const std::vector<std::string> fitRows =
+        ReportPageReader(FograReport::page("fit")).select("//*[local-name()='tr']");
+    EXPECT_EQ(rowText(fitRows, "Model of a measured chart"),
+              "the patch lattices, corrected to fit every measured patch");
+    EXPECT_EQ(rowText(fitRows, "Black levels of a measured chart").rfind("every level", 0), 0u);
+    EXPECT_EQ(summary("fit")["profile"]["profile_params"]["fit_all_patches"].number, 1.0);
+    EXPECT_EQ(summary("fogra")["profile"]["profile_params"]["fit_all_patches"].number, 0.0);
     // The chart's own lines, the instrument among them.
     EXPECT_EQ(rowWith("Instrument").rfind("D50, 2 degree, geometry 45/0", 0), 0u);
     EXPECT_EQ(summary("fogra")["chart"]["description"]["PRINT_CONDITIONS"].text.rfind(
