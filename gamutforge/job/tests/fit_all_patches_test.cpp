@@ -288,30 +288,6 @@ TEST(FitAllPatchesSpectral, SpectralChartAndItsXyzTwinBothFollowThePatches) {
     EXPECT_LE(apartAfter.max, apartBefore.max);
 }
 
-// Stage 1 records the choice; the later stages read it from the stage-1
-// profile and carry it to the final profile.
-TEST(FitAllPatchesStages, LaterStagesReadTheChoiceFromTheStage1Profile) {
-    StageTest t("fit-all-stages");
-    t.writeFile("on.txt", "VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=17\nFIT_ALL_PATCHES=1\n");
-    ProgramResult r = t.run(
-        t.writeJob(1, kIccFolder, "FOGRA39L.ti3", "PROFILE_PARAM=" + t.path("on.txt").string()));
-    ASSERT_EQ(r.exitStatus, 0) << r.standardOutput;
-    for (const int stage : {2, 3}) {
-        r = t.run(t.writeJob(stage, kIccFolder, "FOGRA39L.ti3"));
-        ASSERT_EQ(r.exitStatus, 0) << "stage " << stage << ": " << r.standardOutput;
-    }
-    for (const char* name : {"printer.icc.001.icm", "printer.icc.002.icm", "printer.icc"}) {
-        const ProfileHandle profile(cmsOpenProfileFromFile(t.path(name).c_str(), "r"));
-        ASSERT_TRUE(profile) << name;
-        ProfileParams read;
-        ASSERT_TRUE(readProfileParamsTag(profile.get(), read)) << name;
-        EXPECT_EQ(read.fitAllPatches, 1) << name;
-        EXPECT_EQ(read.keepKLevels, 0) << name;
-        EXPECT_EQ(read.a2bResolution, 9) << name;
-        EXPECT_TRUE(profileParamsText(profile.get()).ends_with("\nFIT_ALL_PATCHES=1")) << name;
-    }
-}
-
 }  // namespace
 
 }  // namespace gamutforge

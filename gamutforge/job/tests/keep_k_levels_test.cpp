@@ -135,26 +135,37 @@ INSTANTIATE_TEST_SUITE_P(PressCharts, KeepKLevels,
                              return std::string(info.param.name);
                          });
 
-// Stage 1 records the choice in its profile; the later stages take their
+// Stage 1 records a model choice in its profile; the later stages take their
 // parameters from that tag and carry it on to the final profile.
-TEST(KeepKLevelsStages, LaterStagesReadTheChoiceFromTheStage1Profile) {
-    StageTest t("keep-k-stages");
-    t.writeFile("on.txt", "VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=17\nKEEP_K_LEVELS=1\n");
-    ProgramResult r = t.run(
-        t.writeJob(1, kIccFolder, "FOGRA39L.ti3", "PROFILE_PARAM=" + t.path("on.txt").string()));
-    ASSERT_EQ(r.exitStatus, 0) << r.standardOutput;
-    for (const int stage : {2, 3}) {
-        r = t.run(t.writeJob(stage, kIccFolder, "FOGRA39L.ti3"));
-        ASSERT_EQ(r.exitStatus, 0) << "stage " << stage << ": " << r.standardOutput;
-    }
-    for (const char* name : {"printer.icc.001.icm", "printer.icc.002.icm", "printer.icc"}) {
-        const ProfileHandle profile(cmsOpenProfileFromFile(t.path(name).c_str(), "r"));
-        ASSERT_TRUE(profile) << name;
-        ProfileParams read;
-        ASSERT_TRUE(readProfileParamsTag(profile.get(), read)) << name;
-        EXPECT_EQ(read.keepKLevels, 1) << name;
-        EXPECT_EQ(read.a2bResolution, 9) << name;
-        EXPECT_TRUE(profileParamsText(profile.get()).ends_with("\nKEEP_K_LEVELS=1")) << name;
+TEST(ModelChoiceStages, LaterStagesReadTheChoiceFromTheStage1Profile) {
+    const struct {
+        const char* line;
+        int keepKLevels;
+        int fitAllPatches;
+    } cases[] = {{"KEEP_K_LEVELS=1", 1, 0}, {"FIT_ALL_PATCHES=1", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        StageTest t(std::string("model-choice-") + std::to_string(c.fitAllPatches));
+        t.writeFile("on.txt", std::string("VERSION=400\nA2B_RESOLUTION=9\nB2A_RESOLUTION=17\n") +
+                                  c.line + "\n");
+        ProgramResult r = t.run(t.writeJob(1, kIccFolder, "FOGRA39L.ti3",
+                                           "PROFILE_PARAM=" + t.path("on.txt").string()));
+        ASSERT_EQ(r.exitStatus, 0) << r.standardOutput;
+        for (const int stage : {2, 3}) {
+            r = t.run(t.writeJob(stage, kIccFolder, "FOGRA39L.ti3"));
+            ASSERT_EQ(r.exitStatus, 0) << "stage " << stage << ": " << r.standardOutput;
+        }
+        for (const char* name : {"printer.icc.001.icm", "printer.icc.002.icm", "printer.icc"}) {
+            const ProfileHandle profile(cmsOpenProfileFromFile(t.path(name).c_str(), "r"));
+            ASSERT_TRUE(profile) << name;
+            ProfileParams read;
+            ASSERT_TRUE(readProfileParamsTag(profile.get(), read)) << name;
+            EXPECT_EQ(read.keepKLevels, c.keepKLevels) << name;
+            EXPECT_EQ(read.fitAllPatches, c.fitAllPatches) << name;
+            EXPECT_EQ(read.a2bResolution, 9) << name;
+            EXPECT_TRUE(profileParamsText(profile.get()).ends_with(std::string("\n") + c.line))
+                << name;
+        }
     }
 }
 
