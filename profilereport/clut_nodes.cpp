@@ -1,6 +1,8 @@
 // Reading the colour lookup table of an A2B or B2A tag node by node.
 #include "clut_nodes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "base/lcms_handles.h"
@@ -88,6 +90,13 @@ bool readClutNodes(cmsHPROFILE profile, cmsTagSignature tag, ClutNodes& nodes, b
         cmsPipelineEvalFloat(&s.raw[n * static_cast<std::size_t>(s.tableOutputs)],
                              &nodes.values[n * static_cast<std::size_t>(nodes.outputs)],
                              after.get());
+    }
+    // Curves after the table may run outside 0..1, or to an infinity or a
+    // non-number on a damaged profile; lcms2 saturates them the same way
+    // whenever it encodes a value, so every figure read from a node stays
+    // one the profile can really hand out.
+    for (float& value : nodes.values) {
+        value = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
     }
     return true;
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
+#include <cmath>
 #include <string>
 
+#include "clut_nodes.h"
 #include "icc_structure.h"
 #include "patch_groups.h"
 
@@ -83,4 +87,50 @@ TEST(PatchGroups, EachPatchInTheFirstGroupThatTakesIt) {
         EXPECT_EQ(classifyPatch(patch, c.space, c.measured), c.group) << patchGroupKey(c.group);
         EXPECT_EQ(solidInk(patch, c.space), c.solid) << patchGroupKey(c.group);
     }
+}
+
+// Curves after a table may run beyond 0..1, or to infinity on a damaged
+// profile; the nodes read are what lcms2 would hand out.
+TEST(ClutNodes, ValuesAfterTheOutputCurvesStayWithinZeroToOne) {
+    const cmsFloat64Number beyond[] = {1.0, 3.0, 0.0};          // type 2, (3x)^1: up to 3
+    const cmsFloat64Number infinite[] = {-1.0};                 // type 1, x^-1: infinite at 0
+    const cmsFloat64Number negative[] = {1.0, 1.0, 0.0, -2.0};  // type 6, x - 2: below 0
+    const cmsFloat64Number plain[] = {1.0};                     // type 1, x
+    cmsToneCurve* curves[4] = {cmsBuildParametricToneCurve(nullptr, 2, beyond),
+                               cmsBuildParametricToneCurve(nullptr, 1, infinite),
+                               cmsBuildParametricToneCurve(nullptr, 6, negative),
+                               cmsBuildParametricToneCurve(nullptr, 1, plain)};
+    for (cmsToneCurve* curve : curves) {
+        ASSERT_NE(curve, nullptr);
+    }
+    const cmsUInt32Number grid[3] = {2, 2, 2};
+    cmsUInt16Number table[8 * 4];
+    for (int n = 0; n < 8 * 4; ++n) {
+        table[n] = static_cast<cmsUInt16Number>(n < 4 ? 0 : (n * 9001) % 65536);
+    }
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 4);
+    ASSERT_TRUE(cmsPipelineInsertStage(lut, cmsAT_END,
+                                       cmsStageAllocCLut16bitGranular(nullptr, grid, 3, 4, table)));
+    ASSERT_TRUE(cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, 4, curves)));
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    ASSERT_TRUE(cmsWriteTag(profile, cmsSigBToA1Tag, lut));
+    cmsPipelineFree(lut);
+    for (cmsToneCurve* curve : curves) {
+        cmsFreeToneCurve(curve);
+    }
+
+    ClutNodes nodes;
+    ASSERT_TRUE(readClutNodes(profile, cmsSigBToA1Tag, nodes));
+    cmsCloseProfile(profile);
+    ASSERT_EQ(nodes.values.size(), 8u * 4u);
+    for (const float v : nodes.values) {
+        EXPECT_TRUE(std::isfinite(v));
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LE(v, 1.0f);
+    }
+    // The first node is all zeros in the table: 0, then infinity, -2 and 0
+    // after the curves.
+    EXPECT_EQ(nodes.values[0], 0.0f);
+    EXPECT_EQ(nodes.values[1], 1.0f);
+    EXPECT_EQ(nodes.values[2], 0.0f);
 }
