@@ -84,6 +84,7 @@ WriteResult failure(const std::string& path, int error) {
     result.error = error;
     result.cause = causeOf(error, folderOf(path));
     result.message = "cannot write " + path + ": " + std::strerror(error);
+    result.path = path;
     return result;
 }
 
@@ -182,6 +183,16 @@ std::string describeCause(WriteCause cause) {
         return "the system refused the write";
     }
     return "";
+}
+
+std::string describeFailure(const WriteResult& result) {
+    if (result.ok || result.message.empty()) {
+        return {};
+    }
+    if (result.cause == WriteCause::Other) {
+        return result.message;
+    }
+    return "cannot write " + result.path + ": " + describeCause(result.cause);
 }
 
 void removeStaleTemporaries(const std::string& path) {

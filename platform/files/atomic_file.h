@@ -24,12 +24,18 @@ struct WriteResult {
     WriteCause cause = WriteCause::None;
     int error = 0;  // errno of the step that failed
     std::string message;
+    std::string path;  // the file that was to be written
 
     explicit operator bool() const { return ok; }
 };
 
 // A short sentence naming the cause ("the disk is full", ...), empty for None.
 std::string describeCause(WriteCause cause);
+
+// "cannot write PATH: the disk is full" and the like: the plain cause where
+// one is known, the system's own words otherwise. Empty for a write that
+// succeeded or was never tried (a failure made by the caller, with no message).
+std::string describeFailure(const WriteResult& result);
 
 // Fills the opened temporary file. Returns false with errno set when it could
 // not write everything.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/lcms_handles.h"
+#include "base/private_tags.h"
 
 namespace gamutforge {
 
@@ -317,6 +318,22 @@ std::string rawTagOf(cmsHPROFILE profile, cmsTagSignature tag) {
         return {};
     }
     return bytes;
+}
+
+std::map<cmsTagSignature, std::string> rawTagsOf(cmsHPROFILE profile) {
+    std::map<cmsTagSignature, std::string> tags;
+    const cmsInt32Number count = cmsGetTagCount(profile);
+    for (cmsInt32Number i = 0; i < count; ++i) {
+        const cmsTagSignature tag = cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i));
+        tags[tag] = rawTagOf(profile, tag);
+    }
+    return tags;
+}
+
+std::string profileParamsText(cmsHPROFILE profile) {
+    std::string text;
+    EXPECT_TRUE(readTextTag(profile, kProfileParamsTag, text));
+    return text;
 }
 
 std::string fileBytes(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ std::vector<ClutNode> clutNodes(const cmsPipeline* lut);
 
 // The bytes of a tag as stored in a profile file; empty when missing.
 std::string rawTagOf(cmsHPROFILE profile, cmsTagSignature tag);
+// Every tag of a profile as stored, by signature.
+std::map<cmsTagSignature, std::string> rawTagsOf(cmsHPROFILE profile);
+// The profile parameter text ('opz0'); a test failure when it is missing.
+std::string profileParamsText(cmsHPROFILE profile);
 std::string fileBytes(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 

@@ -46,15 +46,4 @@ files::WriteResult saveProfile(cmsHPROFILE profile, const std::string& path) {
     return files::writeFileAtomically(path, fill);
 }
 
-std::string saveFailureCause(const files::WriteResult& result, const std::string& path) {
-    if (result.ok || result.message.empty()) {
-        return {};
-    }
-    // The system's own words where no plainer cause is known.
-    if (result.cause == files::WriteCause::Other) {
-        return result.message;
-    }
-    return "cannot write " + path + ": " + files::describeCause(result.cause);
-}
-
 }  // namespace gamutforge

@@ -1,5 +1,5 @@
 // Stage 1: the printer model, the separation and its device link, and the stage-1 profile.
-#include "base/save_profile.h"
+#include "files/atomic_file.h"
 #include "forward_model.h"
 #include "measurement/measurement_set.h"
 #include "profiles/stage1_profile_writer.h"
@@ -29,13 +29,13 @@ bool StageRunner::runStage1() {
     const files::WriteResult link = transform.writeTransformFile(separationFilePath(job_));
     if (!link) {
         return fail(JobResult::SaveSeparationFile,
-                    saveFailureCause(link, separationFilePath(job_)));
+                    files::describeFailure(link));
     }
     const files::WriteResult profile = writeStage1Profile(
         model.stage1Source(), stage1ProfilePath(job_), transform.outputParams());
     if (!profile) {
         return fail(JobResult::SaveStage1Profile,
-                    saveFailureCause(profile, stage1ProfilePath(job_)));
+                    files::describeFailure(profile));
     }
     releaseInput();
     return true;

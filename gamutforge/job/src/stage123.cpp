@@ -1,7 +1,7 @@
 // Stage 123: the work of stages 1 to 3 in memory, with progress lines.
 #include <cstdio>
 
-#include "base/save_profile.h"
+#include "files/atomic_file.h"
 #include "forward_model.h"
 #include "profiles/a2b_tables.h"
 #include "profiles/builder_job.h"
@@ -92,7 +92,7 @@ bool StageRunner::stage123Tables() {
         builderJob(), inverseTablesOf(*inverse), {a2b0, model.labTable(), a2b2}, paper, transform);
     if (!saved) {
         return fail(JobResult::SaveFinalProfile,
-                    saveFailureCause(saved, finalProfilePath(builderJob())));
+                    files::describeFailure(saved));
     }
     progress("%100");
     return true;

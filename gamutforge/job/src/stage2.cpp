@@ -1,5 +1,5 @@
 // Stage 2: the separated Lab grid, gamut and grey axis, the stage-2 profile and the gamut file.
-#include "base/save_profile.h"
+#include "files/atomic_file.h"
 #include "profiles/builder_job.h"
 #include "profiles/stage2_profile_writer.h"
 #include "separation/gamut_file.h"
@@ -54,7 +54,7 @@ bool StageRunner::stage2Tables() {
         writeStage2Profile(builderJob(), separatedLab, transform, greyAxis, input_.profile.get());
     if (!profile) {
         return fail(JobResult::SaveStage2Profile,
-                    saveFailureCause(profile, stage2ProfilePath(builderJob())));
+                    files::describeFailure(profile));
     }
     const auto* wtpt =
         static_cast<const cmsCIEXYZ*>(cmsReadTag(input_.profile.get(), cmsSigMediaWhitePointTag));
@@ -65,7 +65,7 @@ bool StageRunner::stage2Tables() {
         case GamutFileResult::NoMemory:
             return fail(JobResult::GamutFileMemory);
         case GamutFileResult::NotWritten:
-            return fail(JobResult::GamutFileWrite, saveFailureCause(write, gamutFilePath(job_)));
+            return fail(JobResult::GamutFileWrite, files::describeFailure(write));
         case GamutFileResult::Written:
             break;
     }

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "base/input_file.h"
-#include "base/save_profile.h"
+#include "files/atomic_file.h"
 #include "profiles/a2b_tables.h"
 #include "profiles/b2a_input_table.h"
 #include "profiles/builder_job.h"
@@ -63,7 +63,7 @@ void StageRunner::runStage3() {
             writeFinalProfile(builderJob(), tables->inverseTables(), tables->a2bGrids());
         if (!saved) {
             fail(JobResult::SaveFinalProfile,
-                 saveFailureCause(saved, finalProfilePath(builderJob())));
+                 files::describeFailure(saved));
         }
     }
     input_.profile.reset();
@@ -81,7 +81,7 @@ void StageRunner::runStage4() {
     const ProfileHandle finalProfile =
         writeFinalProfileStage4(builderJob(), tables->inverseTables(), tables->a2bGrids(), saved);
     if (!finalProfile) {
-        fail(JobResult::SaveFinalProfile, saveFailureCause(saved, finalProfilePath(builderJob())));
+        fail(JobResult::SaveFinalProfile, files::describeFailure(saved));
         input_.profile.reset();
         return;
     }

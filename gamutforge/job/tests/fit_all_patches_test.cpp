@@ -15,6 +15,7 @@
 #include "base/profile_params.h"
 #include "chart_file.h"
 #include "final_profile_checks.h"
+#include "gamutforge/builder_fixtures.h"
 #include "held_out_folds.h"
 #include "spectral_chart.h"
 #include "stage_test_support.h"
@@ -30,24 +31,6 @@ constexpr int kFolds = 5;
 
 std::string testDataFolder() {
     return std::string(std::getenv("INKHARBOR_SOURCE_DIR")) + "/gamutforge/job/tests/data/";
-}
-
-std::map<cmsTagSignature, std::string> rawTags(cmsHPROFILE profile) {
-    std::map<cmsTagSignature, std::string> tags;
-    const cmsInt32Number count = cmsGetTagCount(profile);
-    for (cmsInt32Number i = 0; i < count; ++i) {
-        const cmsTagSignature tag = cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i));
-        std::string& bytes = tags[tag];
-        bytes.resize(cmsReadRawTag(profile, tag, nullptr, 0));
-        cmsReadRawTag(profile, tag, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
-    }
-    return tags;
-}
-
-std::string profileParamsText(cmsHPROFILE profile) {
-    std::string text;
-    EXPECT_TRUE(readTextTag(profile, kProfileParamsTag, text));
-    return text;
 }
 
 // Runs stage 1 on `folder` + `chart` with the parameter text (none when
@@ -121,7 +104,7 @@ TEST_P(FitAllPatches, OffChangesNothingOnIsRecordedAndRampsStayMonotone) {
     const ProfileHandle on =
         stage1Profile(t, folderOf(c), c.chart, std::string(kTables) + "FIT_ALL_PATCHES=1\n", "on");
     ASSERT_TRUE(none && off && on);
-    EXPECT_EQ(rawTags(off.get()), rawTags(none.get()));
+    EXPECT_EQ(rawTagsOf(off.get()), rawTagsOf(none.get()));
     EXPECT_EQ(profileParamsText(on.get()),
               ProfileParams{}.formatProfileParams() + "\nFIT_ALL_PATCHES=1");
 

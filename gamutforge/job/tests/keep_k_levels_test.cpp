@@ -12,6 +12,7 @@
 #include "base/profile_params.h"
 #include "chart_file.h"
 #include "final_profile_checks.h"
+#include "gamutforge/builder_fixtures.h"
 #include "stage_test_support.h"
 
 namespace gamutforge {
@@ -26,25 +27,6 @@ namespace {
 
 constexpr const char* kIccFolder = "/usr/share/color/icc/";
 constexpr const char* kTables = "VERSION=400\nA2B_RESOLUTION=17\nB2A_RESOLUTION=33\n";
-
-// Every tag of a profile, raw, by signature.
-std::map<cmsTagSignature, std::string> rawTags(cmsHPROFILE profile) {
-    std::map<cmsTagSignature, std::string> tags;
-    const cmsInt32Number count = cmsGetTagCount(profile);
-    for (cmsInt32Number i = 0; i < count; ++i) {
-        const cmsTagSignature tag = cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i));
-        std::string& bytes = tags[tag];
-        bytes.resize(cmsReadRawTag(profile, tag, nullptr, 0));
-        cmsReadRawTag(profile, tag, bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
-    }
-    return tags;
-}
-
-std::string profileParamsText(cmsHPROFILE profile) {
-    std::string text;
-    EXPECT_TRUE(readTextTag(profile, kProfileParamsTag, text));
-    return text;
-}
 
 struct Accuracy {
     ErrorStats forward;    // A2B1 against the measured patches
@@ -106,7 +88,7 @@ TEST_P(KeepKLevels, OffChangesNothingAndOnFollowsTheChartCloser) {
 
     // Off is the default: every tag, tables and parameter texts included, is
     // the same as with no parameter file, and the text is the sixteen lines.
-    EXPECT_EQ(rawTags(made["off"].get()), rawTags(made["none"].get()));
+    EXPECT_EQ(rawTagsOf(made["off"].get()), rawTagsOf(made["none"].get()));
     const std::string defaultText = ProfileParams{}.formatProfileParams();
     EXPECT_EQ(profileParamsText(made["off"].get()), defaultText);
     EXPECT_EQ(profileParamsText(made["on"].get()), defaultText + "\nKEEP_K_LEVELS=1");

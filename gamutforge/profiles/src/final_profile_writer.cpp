@@ -199,11 +199,11 @@ ProfileHandle buildFromStageFiles(const BuilderJob& job, const InverseTables& in
     return buildFinalProfile(job, FinalSources{inverse, grids, whiteCopy, transform, false});
 }
 
-}  // namespace
-
 std::string finalProfilePath(const BuilderJob& job) {
     return job.outputPath + job.outputName;
 }
+
+}  // namespace
 
 files::WriteResult writeFinalProfile(const BuilderJob& job, const InverseTables& inverse,
                                      const A2bGrids& grids) {

@@ -45,7 +45,7 @@ bool writeA2bTable(cmsHPROFILE profile, cmsContext id, const Grid3D& labGrid) {
 files::WriteResult writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
                                       const ThreeToFourTransform& transform,
                                       const GreyAxis& greyAxis, cmsHPROFILE stage1Profile) {
-    const std::string path = stage2ProfilePath(job);
+    const std::string path = job.tmpPath + job.outputName + ".002.icm";
     if (stage1Profile == nullptr) {
         return saveProfile(nullptr, path);
     }
@@ -67,10 +67,6 @@ files::WriteResult writeStage2Profile(const BuilderJob& job, const Grid3D& separ
         return saveProfile(nullptr, path);
     }
     return saveProfile(profile.get(), path);
-}
-
-std::string stage2ProfilePath(const BuilderJob& job) {
-    return job.tmpPath + job.outputName + ".002.icm";
 }
 
 }  // namespace gamutforge

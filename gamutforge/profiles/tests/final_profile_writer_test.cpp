@@ -11,7 +11,7 @@
 
 #include "base/lcms_handles.h"
 #include "base/private_tags.h"
-#include "base/save_profile.h"
+#include "files/atomic_file.h"
 #include "contrast_table.h"
 #include "gamutforge/builder_fixtures.h"
 #include "gamutforge/nearest_code.h"
@@ -307,7 +307,7 @@ TEST_F(FinalProfileTest, FailuresWriteNothing) {
     records.job.outputPath = scratch_.file("missing-folder") + "/";
     EXPECT_FALSE(writeFinalProfileStage4(records.job, inverse_.tables(), {grid, grid, grid}, saved));
     EXPECT_EQ(saved.cause, files::WriteCause::MissingFolder);
-    EXPECT_EQ(saveFailureCause(saved, finalProfilePath(records.job)),
+    EXPECT_EQ(files::describeFailure(saved),
               "cannot write " + scratch_.file("missing-folder") + "/" + records.job.outputName +
                   ": the folder does not exist");
     records.job.outputPath = scratch_.folder();

@@ -16,9 +16,5 @@ namespace gamutforge {
 // folder); a null profile fails with no cause.
 files::WriteResult saveProfile(cmsHPROFILE profile, const std::string& path);
 
-// The second line gamutforge prints after a failed save's result line:
-// "cannot write PATH: the disk is full" and the like; empty when the write
-// itself never started.
-std::string saveFailureCause(const files::WriteResult& result, const std::string& path);
 
 }  // namespace gamutforge

@@ -3,8 +3,6 @@
 
 #include <lcms2.h>
 
-#include <string>
-
 #include "base/lcms_handles.h"
 #include "files/atomic_file.h"
 #include "separation/inverse_table.h"
@@ -39,7 +37,7 @@ struct A2bGrids {
 // Stage 3: builds the final profile from grids on the profile's device axes,
 // the white point of the job's open stage-2 profile and the separation file
 // (tmpPath + outputName + ".3x4.icm"), and saves it to outputPath +
-// outputName (finalProfilePath). The save goes through a temporary file, so
+// outputName. The save goes through a temporary file, so
 // a failure leaves no partial file; the result tells why it failed.
 files::WriteResult writeFinalProfile(const BuilderJob& job, const InverseTables& inverse,
                                      const A2bGrids& grids);
@@ -55,7 +53,5 @@ files::WriteResult writeFinalProfileStage123(const BuilderJob& job, const Invers
 ProfileHandle writeFinalProfileStage4(const BuilderJob& job, const InverseTables& inverse,
                                       const A2bGrids& grids, files::WriteResult& saved);
 
-// Where the final profile goes: outputPath + outputName.
-std::string finalProfilePath(const BuilderJob& job);
 
 }  // namespace gamutforge

@@ -3,8 +3,6 @@
 
 #include <lcms2.h>
 
-#include <string>
-
 #include "files/atomic_file.h"
 
 namespace gamutforge {
@@ -22,8 +20,5 @@ struct BuilderJob;
 files::WriteResult writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
                                       const ThreeToFourTransform& transform,
                                       const GreyAxis& greyAxis, cmsHPROFILE stage1Profile);
-
-// Where it goes: tmpPath + outputName + ".002.icm".
-std::string stage2ProfilePath(const BuilderJob& job);
 
 }  // namespace gamutforge
