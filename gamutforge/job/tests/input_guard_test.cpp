@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +17,7 @@
 #include "appearance_watch.h"
 #include "base/lcms_handles.h"
 #include "child_process.h"
+#include "mounted_tmpfs.h"
 #include "stage_test_support.h"
 #include "whole_file.h"
 
@@ -144,40 +142,6 @@ TEST(InputGuard, UnreadableParameterFilesAreIgnoredAndAJobFileMayBeAPipe) {
     EXPECT_TRUE(fs::exists(test.path("printer.icc.001.icm")));
 }
 
-namespace {
-
-// A folder of its own file system, small or read-only, mounted for one test
-// and unmounted after; not there where mounting is not allowed.
-class MountedFolder {
-  public:
-    MountedFolder(const fs::path& where, const std::string& options) : where_(where) {
-        fs::create_directory(where_);
-        mounted_ = ::mount("tmpfs", where_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                           options.c_str()) == 0;
-        why_ = mounted_ ? "" : std::strerror(errno);
-    }
-    ~MountedFolder() {
-        if (mounted_) {
-            ::umount2(where_.c_str(), MNT_DETACH);
-        }
-    }
-    MountedFolder(const MountedFolder&) = delete;
-    MountedFolder& operator=(const MountedFolder&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& why() const { return why_; }
-    bool makeReadOnly() {
-        return ::mount("tmpfs", where_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-  private:
-    fs::path where_;
-    bool mounted_ = false;
-    std::string why_;
-};
-
-}  // namespace
-
 // The final profile's result line stays as callers know it; the second line
 // names why the profile could not be written, and an older profile survives.
 TEST(InputGuard, AFailedSaveNamesItsCauseAndLeavesTheOlderProfile) {
@@ -197,12 +161,13 @@ TEST(InputGuard, AFailedSaveNamesItsCauseAndLeavesTheOlderProfile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);
         const fs::path out = test.path(c.folder);
-        std::unique_ptr<MountedFolder> mount;
+        std::unique_ptr<MountedTmpfs> mount;
         if (!c.options.empty()) {
-            mount = std::make_unique<MountedFolder>(out, c.options);
-            if (!mount->mounted()) {
+            fs::create_directory(out);
+            mount = std::make_unique<MountedTmpfs>(out.string(), c.options);
+            if (!mount->refusal().empty()) {
                 std::printf("skipped '%s': cannot mount a tmpfs here (%s)\n", c.cause.c_str(),
-                            mount->why().c_str());
+                            mount->refusal().c_str());
                 continue;
             }
             std::ofstream(out / "printer.icc") << "older profile";

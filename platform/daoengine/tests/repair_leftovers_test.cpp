@@ -4,17 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <new>
 
 #include "Repair.h"
 #include "SqliteFixture.h"
 #include "daoengine/DBEngine.h"
+#include "mounted_tmpfs.h"
 
 using daotest::makeWideTable;
 using daotest::runSql;
@@ -75,28 +73,16 @@ TEST(RepairLeftovers, AnExceptionInsideTheRepairLeavesTheFolderAsItWas) {
 // length of a test.
 class SmallDisk {
   public:
-    explicit SmallDisk(std::size_t bytes) {
-        const std::string options = "size=" + std::to_string(bytes);
-        if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
-                    options.c_str()) != 0) {
-            refusal_ = std::strerror(errno);
-        }
-    }
-    ~SmallDisk() {
-        if (refusal_.empty()) {
-            ::umount2(folder_.path().c_str(), MNT_DETACH);
-        }
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
+    explicit SmallDisk(std::size_t bytes)
+        : mount_(folder_.path(), "size=" + std::to_string(bytes)) {}
 
     // Why the file system could not be mounted; empty when it was.
-    const std::string& refusal() const { return refusal_; }
+    const std::string& refusal() const { return mount_.refusal(); }
     const daotest::TempFolder& folder() const { return folder_; }
 
   private:
     daotest::TempFolder folder_;
-    std::string refusal_;
+    MountedTmpfs mount_;
 };
 
 enum class Damage { None, Truncated };
