@@ -162,7 +162,8 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
         // separation settings are estimated from it, and ramps the
         // correction would bend fall back to it.
         ShapedGrid4D plain;
-        if (!findKLevels(bands, all, ramps[kK], false) || !fitResiduals(bands, white, plain)) {
+        if (!findKLevels(bands, all, ramps[kK], false) ||
+            !fitResiduals(bands, white, plain, false)) {
             return false;
         }
         tabulate(bands, white, plain);
@@ -172,12 +173,13 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
         corrected_ = true;
     }
     ShapedGrid4D residuals;
-    if (!findKLevels(bands, all, ramps[kK], fitAll) || !fitResiduals(bands, white, residuals)) {
+    if (!findKLevels(bands, all, ramps[kK], fitAll) ||
+        !fitResiduals(bands, white, residuals, fitAll)) {
         return false;
     }
     tabulate(bands, white, residuals);
     if (fitAll) {
-        correctWithAllPatches(bands);
+        correctWithAllPatches(bands, ramps);
     }
     return true;
 }
@@ -326,7 +328,7 @@ bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const P
 }
 
 bool PrinterModel::fitResiduals(const Bands& bands, const std::vector<double>& white,
-                                ShapedGrid4D& residuals) {
+                                ShapedGrid4D& residuals, bool fitAll) {
     const int32_t count = bands.count;
     std::vector<double> tc(static_cast<std::size_t>(count)), tm(tc), ty(tc), tk(tc);
     const std::unique_ptr<ShapedGrid3D[]> slices =
@@ -362,7 +364,84 @@ bool PrinterModel::fitResiduals(const Bands& bands, const std::vector<double>& w
             }
         }
     }
+    if (fitAll) {
+        for (int32_t u = 1; u < kLevelCount_; ++u) {
+            if (!borrowShapeBelow(bands, u, slices[static_cast<std::size_t>(u - 1)],
+                                  slices[static_cast<std::size_t>(u)])) {
+                return false;
+            }
+        }
+    }
     return residuals.build(kLevelCount_, kLevelPositions_.get(), slices.get());
+}
+
+// A black level printed only at the corners of its lattice (IT8.7/3 prints
+// full black with paper, the overprints and the grey balance patches only)
+// says nothing about its residual between them, and a residual interpolated
+// from eight corners misses its grey balance by up to 6 L*. The level below
+// has the shape: the level keeps it, moved by what the two levels differ at
+// the corners.
+bool PrinterModel::borrowShapeBelow(const Bands& bands, int32_t level, ShapedGrid3D& lower,
+                                    ShapedGrid3D& upper) {
+    const PatchGrid& top = kLevelGrids_[static_cast<std::size_t>(level)];
+    const PatchGrid& below = kLevelGrids_[static_cast<std::size_t>(level - 1)];
+    if (top.size != 2 || below.size <= 2) {
+        return true;
+    }
+    const int32_t count = bands.count;
+    const InterpolationMethod method = interpolationMethodOf(params_.interpolation);
+    const auto axesOf = [&](const PatchGrid& grid) {
+        std::array<std::vector<double>, 3> axes;
+        for (int32_t i = 0; i < grid.size; ++i) {
+            axes[0].push_back(bands.inkAmount(grid.index(i, 0, 0), kC));
+            axes[1].push_back(bands.inkAmount(grid.index(0, i, 0), kM));
+            axes[2].push_back(bands.inkAmount(grid.index(0, 0, i), kY));
+        }
+        return axes;
+    };
+    const std::array<std::vector<double>, 3> topAxes = axesOf(top);
+    const std::array<std::vector<double>, 3> belowAxes = axesOf(below);
+    std::vector<double> value(static_cast<std::size_t>(count));
+    ShapedGrid3D corners;
+    if (!corners.build(topAxes[0].data(), topAxes[1].data(), topAxes[2].data(), 2, 2, 2, count,
+                       1)) {
+        return false;
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        for (int32_t j = 0; j < 2; ++j) {
+            for (int32_t l = 0; l < 2; ++l) {
+                const double point[3] = {topAxes[0][static_cast<std::size_t>(i)],
+                                         topAxes[1][static_cast<std::size_t>(j)],
+                                         topAxes[2][static_cast<std::size_t>(l)]};
+                lower.evaluate(point, value.data(), method);
+                for (int32_t b = 0; b < count; ++b) {
+                    corners.set(i, j, l, b,
+                                upper.grid().get(i, j, l, b) - value[static_cast<std::size_t>(b)]);
+                }
+            }
+        }
+    }
+    const int32_t n = below.size;
+    ShapedGrid3D shaped;
+    if (!shaped.build(belowAxes[0].data(), belowAxes[1].data(), belowAxes[2].data(), n, n, n,
+                      count, 1)) {
+        return false;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        for (int32_t j = 0; j < n; ++j) {
+            for (int32_t l = 0; l < n; ++l) {
+                const double point[3] = {belowAxes[0][static_cast<std::size_t>(i)],
+                                         belowAxes[1][static_cast<std::size_t>(j)],
+                                         belowAxes[2][static_cast<std::size_t>(l)]};
+                corners.evaluate(point, value.data(), method);
+                for (int32_t b = 0; b < count; ++b) {
+                    shaped.set(i, j, l, b,
+                               lower.grid().get(i, j, l, b) + value[static_cast<std::size_t>(b)]);
+                }
+            }
+        }
+    }
+    return upper.copyFrom(shaped);
 }
 
 void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white,
@@ -407,16 +486,34 @@ void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white
     }
 }
 
-void PrinterModel::correctWithAllPatches(const Bands& bands) {
+void PrinterModel::correctWithAllPatches(const Bands& bands, const std::vector<PatchList>& ramps) {
     const cmsCIEXYZ paper = paperWhiteXyz();
     const ColourTriple paperXyz = {paper.X, paper.Y, paper.Z};
     const int32_t n = set_.sampleCount();
+    std::vector<char> anchored(static_cast<std::size_t>(n), 0);
+    const auto anchor = [&](int64_t index) {
+        if (index >= 0 && index < n) {
+            anchored[static_cast<std::size_t>(index)] = 1;
+        }
+    };
+    anchor(set_.paperWhiteIndex);
+    for (const PatchList& ramp : ramps) {
+        for (const PatchCode& code : ramp.items()) {
+            anchor(code.index);
+        }
+    }
+    for (int32_t level = 0; level < kLevelCount_; ++level) {
+        for (int32_t index : kLevelGrids_[static_cast<std::size_t>(level)].indices) {
+            anchor(index);
+        }
+    }
     std::vector<CorrectionSample> samples;
     samples.reserve(static_cast<std::size_t>(n));
     std::map<double, int32_t> blackCounts;
     for (int32_t i = 0; i < n; ++i) {
         const MeasurementSample& s = set_.samples[static_cast<std::size_t>(i)];
         CorrectionSample sample{};
+        sample.anchored = anchored[static_cast<std::size_t>(i)] != 0;
         for (int ink = 0; ink < (isRgb_ ? 3 : 4); ++ink) {
             sample.point[static_cast<std::size_t>(ink)] = bands.inkAmount(i, ink);
         }

@@ -11,8 +11,10 @@ namespace {
 constexpr int kFolds = 5;
 // Bending weights tried, stiffest first so that each solve starts from the
 // last one's answer. The bending of a lattice step of 0.1 is about 200 times
-// its value, so these run from "almost flat" to "follows every patch".
-constexpr double kWeights[] = {1e-2, 1e-3, 1e-4, 1e-5};
+// its value, so these run from "smooth across several steps" to "follows
+// every patch"; press charts choose 1e-6 to 1e-8, since the lattice patches
+// already pin the nodes around the patches being followed.
+constexpr double kWeights[] = {1e-4, 1e-5, 1e-6, 1e-7, 1e-8};
 // Keeps nodes that neither a patch nor the bending reaches at zero.
 constexpr double kRidge = 1e-9;
 constexpr int kMaxIterations = 400;
@@ -56,14 +58,27 @@ bool ResidualCorrection::fit(const std::array<std::vector<double>, 4>& axes,
         }
     }
 
+    // Held out are the patches the model was not built on, when there are
+    // enough of them: a lattice patch left out would free the node that it
+    // pins in the final fit, and make every weak weight look worse than it is.
+    const std::size_t n = samples.size();
+    const auto freeCount = static_cast<std::size_t>(
+        std::count_if(samples.begin(), samples.end(),
+                      [](const CorrectionSample& s) { return !s.anchored; }));
+    const bool anchorsStay = freeCount >= 2 * kFolds;
+    std::vector<int> foldOf(n, -1);
+    for (std::size_t j = 0, next = 0; j < n; ++j) {
+        if (!anchorsStay || !samples[j].anchored) {
+            foldOf[j] = static_cast<int>(next++ % kFolds);
+        }
+    }
     // Cross-validation: the held-out misses left by each weight, against
     // those left by no correction at all.
-    const std::size_t n = samples.size();
     std::vector<double> scores(std::size(kWeights), 0.0);
     double none = 0.0;
-    for (const CorrectionSample& s : samples) {
-        for (double m : s.miss) {
-            none += m * m;
+    for (std::size_t j = 0; j < n; ++j) {
+        for (double m : samples[j].miss) {
+            none += foldOf[j] < 0 ? 0.0 : m * m;
         }
     }
     // Each solve starts from the nearest answer already known: the previous
@@ -72,7 +87,7 @@ bool ResidualCorrection::fit(const std::array<std::vector<double>, 4>& axes,
     for (int fold = 0; fold < kFolds; ++fold) {
         std::vector<char> use(n);
         for (std::size_t j = 0; j < n; ++j) {
-            use[j] = static_cast<int>(j % kFolds) != fold;
+            use[j] = foldOf[j] != fold;
         }
         for (std::size_t w = 0; w < std::size(kWeights); ++w) {
             std::vector<double>& values = answers[w];
@@ -160,9 +175,12 @@ ResidualCorrection::Stencil ResidualCorrection::stencilOf(
     return s;
 }
 
-// The bending of the node lines along each axis: second divided differences,
-// each weighted by the length it stands for, as a discrete integral of the
-// squared second derivative.
+// The bending of the node lines along each axis (second divided differences,
+// each weighted by the length it stands for) and the twist of every cell face
+// across two axes (mixed differences, counted twice, as in the thin-plate
+// energy). Without the twist a saddle across a cell costs nothing, and the
+// correction between patches on a diagonal, such as a chart's grey balance
+// patches, sags towards the lattice's corners.
 void ResidualCorrection::listBends() {
     bends_.clear();
     for (std::size_t a = 0; a < 4; ++a) {
@@ -188,10 +206,51 @@ void ResidualCorrection::listBends() {
             bends_.push_back(bend);
         }
     }
+    twists_.clear();
+    for (std::size_t a = 0; a < 4; ++a) {
+        for (std::size_t b = a + 1; b < 4; ++b) {
+            const auto na = static_cast<int32_t>(axes_[a].size());
+            const auto nb = static_cast<int32_t>(axes_[b].size());
+            for (int32_t node = 0; node < nodeCount_; ++node) {
+                const int32_t i = (node / strides_[a]) % na;
+                const int32_t j = (node / strides_[b]) % nb;
+                if (i + 1 >= na || j + 1 >= nb) {
+                    continue;
+                }
+                const double ha = axes_[a][static_cast<std::size_t>(i + 1)] -
+                                  axes_[a][static_cast<std::size_t>(i)];
+                const double hb = axes_[b][static_cast<std::size_t>(j + 1)] -
+                                  axes_[b][static_cast<std::size_t>(j)];
+                Twist twist;
+                twist.base = node;
+                twist.strideA = strides_[a];
+                twist.strideB = strides_[b];
+                twist.c = 1.0 / (ha * hb);
+                // Twice the mean step, as the bending's length is one.
+                twist.length = ha + hb;
+                twists_.push_back(twist);
+            }
+        }
+    }
 }
 
 void ResidualCorrection::addBending(const std::vector<double>& values, double weight,
                                     std::vector<double>& out) const {
+    for (const Twist& t : twists_) {
+        const auto n00 = 3 * static_cast<std::size_t>(t.base);
+        const auto n10 = 3 * static_cast<std::size_t>(t.base + t.strideA);
+        const auto n01 = 3 * static_cast<std::size_t>(t.base + t.strideB);
+        const auto n11 = 3 * static_cast<std::size_t>(t.base + t.strideA + t.strideB);
+        const double length = weight * t.length;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double d = length * t.c * t.c *
+                             (values[n11 + c] - values[n10 + c] - values[n01 + c] + values[n00 + c]);
+            out[n00 + c] += d;
+            out[n11 + c] += d;
+            out[n10 + c] -= d;
+            out[n01 + c] -= d;
+        }
+    }
     for (const Bend& bend : bends_) {
         const auto lo = 3 * static_cast<std::size_t>(bend.mid - bend.stride);
         const auto mid = 3 * static_cast<std::size_t>(bend.mid);
@@ -208,6 +267,13 @@ void ResidualCorrection::addBending(const std::vector<double>& values, double we
 }
 
 void ResidualCorrection::addBendingDiagonal(double weight, std::vector<double>& diagonal) const {
+    for (const Twist& t : twists_) {
+        const double v = weight * t.length * t.c * t.c;
+        diagonal[static_cast<std::size_t>(t.base)] += v;
+        diagonal[static_cast<std::size_t>(t.base + t.strideA)] += v;
+        diagonal[static_cast<std::size_t>(t.base + t.strideB)] += v;
+        diagonal[static_cast<std::size_t>(t.base + t.strideA + t.strideB)] += v;
+    }
     for (const Bend& bend : bends_) {
         const double length = weight * bend.length;
         diagonal[static_cast<std::size_t>(bend.mid - bend.stride)] += length * bend.c0 * bend.c0;

@@ -144,6 +144,13 @@ struct HeldOutCase {
     // Sample ids that are predicted worse when in the chart than when left
     // out under the default rule; with every patch fitted they must not be.
     std::vector<int> partialLevelPatches;
+    // The fitted model's worst held-out patch, as a share of the default's at
+    // most. TR002's worst are full black with the grey balance, where only
+    // the lattice's corners were printed: without the level below lending
+    // its shape, with folds that free the lattice's own nodes, or with a
+    // correction that sags between diagonal patches, 0.47 to 0.93 of the
+    // default's miss is left; all mended, 0.28.
+    double maxShare;
 };
 
 void PrintTo(const HeldOutCase& c, std::ostream* out) {
@@ -199,7 +206,7 @@ TEST_P(FitAllPatchesHeldOut, NoWorseOnPatchesItNeverSaw) {
         c.name, base.count, base.mean, base.p95, base.max, fit.mean, fit.p95, fit.max);
     EXPECT_LE(fit.mean, base.mean);
     EXPECT_LE(fit.p95, base.p95);
-    EXPECT_LE(fit.max, base.max);
+    EXPECT_LE(fit.max, c.maxShare * base.max);
 
     // The patches of a partial black level, predicted with themselves in the
     // chart, no worse than without them.
@@ -223,8 +230,8 @@ TEST_P(FitAllPatchesHeldOut, NoWorseOnPatchesItNeverSaw) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PressCharts, FitAllPatchesHeldOut,
-                         testing::Values(HeldOutCase{"Fogra39", "FOGRA39L.ti3", {1615, 1616, 1617}},
-                                         HeldOutCase{"Tr002", "TR002.ti3", {}}),
+                         testing::Values(HeldOutCase{"Fogra39", "FOGRA39L.ti3", {1615, 1616, 1617}, 0.8},
+                                         HeldOutCase{"Tr002", "TR002.ti3", {}, 0.4}),
                          [](const testing::TestParamInfo<HeldOutCase>& info) {
                              return std::string(info.param.name);
                          });

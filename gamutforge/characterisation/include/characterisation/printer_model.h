@@ -15,6 +15,7 @@
 namespace gamutforge {
 
 class PatchList;
+class ShapedGrid3D;
 class ShapedGrid4D;
 struct MeasurementSet;
 struct ProfileParams;
@@ -67,13 +68,17 @@ class PrinterModel {
     // fitAll leaves partial levels to the correction and keeps every other.
     bool findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp,
                      bool fitAll);
-    // What the ink curves miss on each level's lattice.
+    // What the ink curves miss on each level's lattice; fitAll lets a level
+    // printed only at its corners borrow the shape of the level below.
     bool fitResiduals(const Bands& bands, const std::vector<double>& white,
-                      ShapedGrid4D& residuals);
+                      ShapedGrid4D& residuals, bool fitAll);
+    bool borrowShapeBelow(const Bands& bands, int32_t level, ShapedGrid3D& lower,
+                          ShapedGrid3D& upper);
     // The curves and the residuals evaluated at every node of the Lab table.
     void tabulate(const Bands& bands, const std::vector<double>& white, ShapedGrid4D& residuals);
-    // The correction fitted to every patch, added to the Lab table.
-    void correctWithAllPatches(const Bands& bands);
+    // The correction fitted to every patch, added to the Lab table; the
+    // ramps' and the lattices' patches are the ones the model was built on.
+    void correctWithAllPatches(const Bands& bands, const std::vector<PatchList>& ramps);
     // Where the fitted model turns lighter with more ink along a single-ink
     // ramp or the grey axis, that line keeps the values of the model made
     // without the fit.

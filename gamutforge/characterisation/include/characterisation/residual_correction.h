@@ -13,12 +13,16 @@ namespace gamutforge {
 struct CorrectionSample {
     std::array<double, 4> point;
     std::array<double, 3> miss;
+    // A patch the model was built on (a lattice node, a ramp step, paper):
+    // the model already answers there, so it is never held out.
+    bool anchored = false;
 };
 
 // A correction tabulated on a coarse lattice whose nodes sit at the chart's
 // own lattice steps, interpolated multilinearly, and fitted by least squares
-// to every patch's miss with a penalty on its bending. How much bending to
-// allow is chosen by five-fold cross-validation on the patches themselves,
+// to every patch's miss with a penalty on its bending and twisting (a
+// discrete thin-plate energy). How much bending to allow is chosen by
+// five-fold cross-validation on the patches the model was not built on,
 // among a few weights and no correction at all, so a chart whose misses are
 // noise gets none. Node values are held within the largest miss measured in
 // each channel, so the correction does not run beyond what was measured.
@@ -40,11 +44,19 @@ class ResidualCorrection {
         std::array<double, 16> weights;
         int32_t count;
     };
-    // One second difference: nodes mid - stride, mid, mid + stride.
+    // One second difference along an axis: nodes mid - stride, mid, mid + stride.
     struct Bend {
         int32_t mid;
         int32_t stride;
         double c0, c1, c2;
+        double length;
+    };
+    // One mixed difference, c times the alternating sum of a cell face's
+    // corners: base, base + strideA, base + strideB and both.
+    struct Twist {
+        int32_t base;
+        int32_t strideA, strideB;
+        double c;
         double length;
     };
     void listBends();
@@ -61,6 +73,7 @@ class ResidualCorrection {
     std::array<int32_t, 4> strides_{};
     int32_t nodeCount_ = 0;
     std::vector<Bend> bends_;
+    std::vector<Twist> twists_;
     // Three channels per node.
     std::vector<double> values_;
     double weight_ = -1.0;
