@@ -7,9 +7,12 @@
 # paper always stay in); a profile is made without each fold and its A2B1 is
 # compared with the left-out patches. Also printed: the profile made from the
 # whole chart against the same chart (self-fit), the round trip chart Lab ->
-# B2A1 -> A2B1, and the stage-123 time. CIEDE2000 relative to paper by XYZ
-# scaling, as mean / 95th percentile / max, through lcms2 alone
-# (scripts/bench-accuracy/accuracy_eval.cpp).
+# B2A1 -> A2B1, and the stage-123 time. Where colprof is installed also the
+# printed round trip: chart Lab -> B2A1, and the device values judged by
+# colprof's A2B1 of the whole chart, a referee made without gamutforge, so a
+# profile whose A2B1 flatters its own B2A1 gains nothing by it. CIEDE2000
+# relative to paper by XYZ scaling, as mean / 95th percentile / max, through
+# lcms2 alone (scripts/bench-accuracy/accuracy_eval.cpp).
 #
 # Usage: scripts/bench-accuracy.sh [gamutforge binary] [chart.ti3 ...]
 #   default charts: /usr/share/color/icc/*.ti3 and the RGB test chart.
@@ -77,7 +80,8 @@ colprof_profile() {  # colprof_profile CHART.ti3 OUT.icc RGB?
   rm -rf "$dir"
 }
 
-printf '%-10s %-18s %-22s %-22s %-22s %s\n' chart setting "held-out" "self-fit" "round trip" "stage 123"
+printf '%-10s %-18s %-22s %-22s %-22s %-22s %s\n' chart setting "held-out" "self-fit" "round trip" \
+  "printed round trip" "stage 123"
 for chart in "${charts[@]}"; do
   name=$(basename "$chart" .ti3)
   rgb=0
@@ -86,8 +90,11 @@ for chart in "${charts[@]}"; do
   mkdir -p "$cdir"
   "$eval_tool" split "$chart" "$folds" "$cdir" >/dev/null
   tools=("${settings[@]}")
+  referee=""
   if [[ -z "${NO_COLPROF:-}" ]] && command -v colprof >/dev/null; then
-    tools+=(colprof)
+    # First, so that its profile of the whole chart referees the others.
+    tools=(colprof "${tools[@]}")
+    referee="$cdir/colprof.full.icc"
   fi
   for s in "${tools[@]}"; do
     : > "$cdir/$s.held"
@@ -111,11 +118,16 @@ for chart in "${charts[@]}"; do
     heldout=$("$eval_tool" stats < "$cdir/$s.held")
     selffit="-"
     roundtrip="-"
+    printed="-"
     if [[ -f "$full" ]]; then
       selffit=$("$eval_tool" a2b "$full" "$chart" | "$eval_tool" stats)
       roundtrip=$("$eval_tool" roundtrip "$full" "$chart" | "$eval_tool" stats)
+      if [[ -f "$referee" ]]; then
+        printed=$("$eval_tool" roundtrip "$full" "$chart" "$referee" | "$eval_tool" stats)
+      fi
     fi
     shown="${label[$s]:-colprof -qm}"
-    printf '%-10s %-18s %-22s %-22s %-22s %s\n' "$name" "$shown" "$heldout" "$selffit" "$roundtrip" "$seconds"
+    printf '%-10s %-18s %-22s %-22s %-22s %-22s %s\n' "$name" "$shown" "$heldout" "$selffit" \
+      "$roundtrip" "$printed" "$seconds"
   done
 done

@@ -8,7 +8,10 @@
 //
 //   accuracy_eval split CHART FOLDS OUTDIR   writes OUTDIR/foldN.ti3, OUTDIR/foldN.held
 //   accuracy_eval a2b PROFILE CHART [HELD]   one dE00 per line: A2B1 vs the chart
-//   accuracy_eval roundtrip PROFILE CHART    one dE00 per line: chart Lab -> B2A1 -> A2B1
+//   accuracy_eval roundtrip PROFILE CHART [REFEREE]
+//                                            one dE00 per line: chart Lab -> B2A1 -> A2B1, the
+//                                            A2B1 the referee's when given (what the press
+//                                            would print for the device values B2A1 chose)
 //   accuracy_eval stats                      mean, 95th percentile and max of stdin
 #include <lcms2.h>
 
@@ -308,21 +311,25 @@ std::vector<double> deviceOf(const Chart& chart, std::size_t row) {
 }
 
 int a2b(const std::string& profilePath, const std::string& chartPath, const std::string& heldPath,
-        bool roundTrip) {
+        bool roundTrip, const std::string& refereePath) {
     Chart chart;
     if (!readChart(chartPath, chart)) {
         std::fprintf(stderr, "accuracy_eval: cannot read %s\n", chartPath.c_str());
         return 1;
     }
     cmsHPROFILE profile = cmsOpenProfileFromFile(profilePath.c_str(), "r");
+    cmsHPROFILE referee =
+        refereePath.empty() ? nullptr : cmsOpenProfileFromFile(refereePath.c_str(), "r");
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    if (profile == nullptr || lab == nullptr) {
-        std::fprintf(stderr, "accuracy_eval: cannot open %s\n", profilePath.c_str());
+    if (profile == nullptr || lab == nullptr || (!refereePath.empty() && referee == nullptr)) {
+        std::fprintf(stderr, "accuracy_eval: cannot open %s\n",
+                     profile == nullptr ? profilePath.c_str() : refereePath.c_str());
         return 1;
     }
     const cmsUInt32Number device = chart.rgb ? TYPE_RGB_DBL : TYPE_CMYK_DBL;
-    cmsHTRANSFORM forward = cmsCreateTransform(profile, device, lab, TYPE_Lab_DBL,
-                                               INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    cmsHTRANSFORM forward =
+        cmsCreateTransform(referee != nullptr ? referee : profile, device, lab, TYPE_Lab_DBL,
+                           INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
     cmsHTRANSFORM backward =
         roundTrip ? cmsCreateTransform(lab, TYPE_Lab_DBL, profile, device,
                                        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE)
@@ -348,6 +355,9 @@ int a2b(const std::string& profilePath, const std::string& chartPath, const std:
     }
     cmsCloseProfile(lab);
     cmsCloseProfile(profile);
+    if (referee != nullptr) {
+        cmsCloseProfile(referee);
+    }
     return 0;
 }
 
@@ -386,16 +396,16 @@ int main(int argc, char** argv) {
         return accuracy::split(args[1], std::atoi(args[2].c_str()), args[3]);
     }
     if ((args.size() == 3 || args.size() == 4) && args[0] == "a2b") {
-        return accuracy::a2b(args[1], args[2], args.size() == 4 ? args[3] : "", false);
+        return accuracy::a2b(args[1], args[2], args.size() == 4 ? args[3] : "", false, "");
     }
-    if (args.size() == 3 && args[0] == "roundtrip") {
-        return accuracy::a2b(args[1], args[2], "", true);
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "roundtrip") {
+        return accuracy::a2b(args[1], args[2], "", true, args.size() == 4 ? args[3] : "");
     }
     if (args.size() == 1 && args[0] == "stats") {
         return accuracy::stats();
     }
     std::fprintf(stderr,
                  "usage: accuracy_eval split CHART FOLDS OUTDIR | a2b PROFILE CHART [HELD] | "
-                 "roundtrip PROFILE CHART | stats\n");
+                 "roundtrip PROFILE CHART [REFEREE] | stats\n");
     return 2;
 }
