@@ -399,49 +399,36 @@ bool PrinterModel::borrowShapeBelow(const Bands& bands, int32_t level, ShapedGri
         }
         return axes;
     };
-    const std::array<std::vector<double>, 3> topAxes = axesOf(top);
-    const std::array<std::vector<double>, 3> belowAxes = axesOf(below);
+    // out = base + sign * sampled, at each node of out's lattice (base's own).
     std::vector<double> value(static_cast<std::size_t>(count));
+    const auto combine = [&](const std::array<std::vector<double>, 3>& axes,
+                             const ShapedGrid3D& base, ShapedGrid3D& sampled, double sign,
+                             ShapedGrid3D& out) {
+        const auto n = static_cast<int32_t>(axes[0].size());
+        if (!out.build(axes[0].data(), axes[1].data(), axes[2].data(), n, n, n, count, 1)) {
+            return false;
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            for (int32_t j = 0; j < n; ++j) {
+                for (int32_t l = 0; l < n; ++l) {
+                    const double point[3] = {axes[0][static_cast<std::size_t>(i)],
+                                             axes[1][static_cast<std::size_t>(j)],
+                                             axes[2][static_cast<std::size_t>(l)]};
+                    sampled.evaluate(point, value.data(), method);
+                    for (int32_t b = 0; b < count; ++b) {
+                        out.set(i, j, l, b,
+                                base.grid().get(i, j, l, b) +
+                                    sign * value[static_cast<std::size_t>(b)]);
+                    }
+                }
+            }
+        }
+        return true;
+    };
     ShapedGrid3D corners;
-    if (!corners.build(topAxes[0].data(), topAxes[1].data(), topAxes[2].data(), 2, 2, 2, count,
-                       1)) {
-        return false;
-    }
-    for (int32_t i = 0; i < 2; ++i) {
-        for (int32_t j = 0; j < 2; ++j) {
-            for (int32_t l = 0; l < 2; ++l) {
-                const double point[3] = {topAxes[0][static_cast<std::size_t>(i)],
-                                         topAxes[1][static_cast<std::size_t>(j)],
-                                         topAxes[2][static_cast<std::size_t>(l)]};
-                lower.evaluate(point, value.data(), method);
-                for (int32_t b = 0; b < count; ++b) {
-                    corners.set(i, j, l, b,
-                                upper.grid().get(i, j, l, b) - value[static_cast<std::size_t>(b)]);
-                }
-            }
-        }
-    }
-    const int32_t n = below.size;
     ShapedGrid3D shaped;
-    if (!shaped.build(belowAxes[0].data(), belowAxes[1].data(), belowAxes[2].data(), n, n, n,
-                      count, 1)) {
-        return false;
-    }
-    for (int32_t i = 0; i < n; ++i) {
-        for (int32_t j = 0; j < n; ++j) {
-            for (int32_t l = 0; l < n; ++l) {
-                const double point[3] = {belowAxes[0][static_cast<std::size_t>(i)],
-                                         belowAxes[1][static_cast<std::size_t>(j)],
-                                         belowAxes[2][static_cast<std::size_t>(l)]};
-                corners.evaluate(point, value.data(), method);
-                for (int32_t b = 0; b < count; ++b) {
-                    shaped.set(i, j, l, b,
-                               lower.grid().get(i, j, l, b) + value[static_cast<std::size_t>(b)]);
-                }
-            }
-        }
-    }
-    return upper.copyFrom(shaped);
+    return combine(axesOf(top), upper, lower, -1.0, corners) &&
+           combine(axesOf(below), lower, corners, 1.0, shaped) && upper.copyFrom(shaped);
 }
 
 void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white,
