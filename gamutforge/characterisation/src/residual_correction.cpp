@@ -226,7 +226,8 @@ void ResidualCorrection::listBends() {
                 twist.strideA = strides_[a];
                 twist.strideB = strides_[b];
                 twist.c = 1.0 / (ha * hb);
-                // Twice the mean step, as the bending's length is one.
+                // Twice the mean step a bend counts: the energy counts the
+                // mixed derivative twice.
                 twist.length = ha + hb;
                 twists_.push_back(twist);
             }
