@@ -62,9 +62,8 @@ bool ResidualCorrection::fit(const std::array<std::vector<double>, 4>& axes,
     // enough of them: a lattice patch left out would free the node that it
     // pins in the final fit, and make every weak weight look worse than it is.
     const std::size_t n = samples.size();
-    const auto freeCount = static_cast<std::size_t>(
-        std::count_if(samples.begin(), samples.end(),
-                      [](const CorrectionSample& s) { return !s.anchored; }));
+    const auto freeCount = static_cast<std::size_t>(std::count_if(
+        samples.begin(), samples.end(), [](const CorrectionSample& s) { return !s.anchored; }));
     const bool anchorsStay = freeCount >= 2 * kFolds;
     std::vector<int> foldOf(n, -1);
     for (std::size_t j = 0, next = 0; j < n; ++j) {
@@ -244,8 +243,9 @@ void ResidualCorrection::addBending(const std::vector<double>& values, double we
         const auto n11 = 3 * static_cast<std::size_t>(t.base + t.strideA + t.strideB);
         const double length = weight * t.length;
         for (std::size_t c = 0; c < 3; ++c) {
-            const double d = length * t.c * t.c *
-                             (values[n11 + c] - values[n10 + c] - values[n01 + c] + values[n00 + c]);
+            const double d =
+                length * t.c * t.c *
+                (values[n11 + c] - values[n10 + c] - values[n01 + c] + values[n00 + c]);
             out[n00 + c] += d;
             out[n11 + c] += d;
             out[n10 + c] -= d;

@@ -229,12 +229,11 @@ TEST_P(FitAllPatchesHeldOut, NoWorseOnPatchesItNeverSaw) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PressCharts, FitAllPatchesHeldOut,
-                         testing::Values(HeldOutCase{"Fogra39", "FOGRA39L.ti3", {1615, 1616, 1617}, 0.8},
-                                         HeldOutCase{"Tr002", "TR002.ti3", {}, 0.4}),
-                         [](const testing::TestParamInfo<HeldOutCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    PressCharts, FitAllPatchesHeldOut,
+    testing::Values(HeldOutCase{"Fogra39", "FOGRA39L.ti3", {1615, 1616, 1617}, 0.8},
+                    HeldOutCase{"Tr002", "TR002.ti3", {}, 0.4}),
+    [](const testing::TestParamInfo<HeldOutCase>& info) { return std::string(info.param.name); });
 
 // A spectral chart and its XYZ twin (a synthetic press, FOGRA39L's layout):
 // fitted, each follows its own patches at least as closely as without the

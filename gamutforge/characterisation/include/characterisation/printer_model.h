@@ -66,12 +66,11 @@ class PrinterModel {
                       const std::vector<double>& white);
     // The black levels whose C x M x Y lattices the residuals are measured on;
     // fitAll leaves partial levels to the correction and keeps every other.
-    bool findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp,
-                     bool fitAll);
+    bool findKLevels(const Bands& bands, const PatchList& all, const PatchList& kRamp, bool fitAll);
     // What the ink curves miss on each level's lattice; fitAll lets a level
     // printed only at its corners borrow the shape of the level below.
-    bool fitResiduals(const Bands& bands, const std::vector<double>& white,
-                      ShapedGrid4D& residuals, bool fitAll);
+    bool fitResiduals(const Bands& bands, const std::vector<double>& white, ShapedGrid4D& residuals,
+                      bool fitAll);
     bool borrowShapeBelow(const Bands& bands, int32_t level, ShapedGrid3D& lower,
                           ShapedGrid3D& upper);
     // The curves and the residuals evaluated at every node of the Lab table.
