@@ -185,6 +185,13 @@ std::string describeCause(WriteCause cause) {
     return "";
 }
 
+WriteResult notAttempted() {
+    WriteResult result;
+    result.ok = false;
+    result.cause = WriteCause::Other;
+    return result;
+}
+
 std::string describeFailure(const WriteResult& result) {
     if (result.ok || result.message.empty()) {
         return {};

@@ -32,6 +32,10 @@ struct WriteResult {
 // A short sentence naming the cause ("the disk is full", ...), empty for None.
 std::string describeCause(WriteCause cause);
 
+// A write the caller gave up before it began (there was nothing complete to
+// write): failed, with no cause and no message.
+WriteResult notAttempted();
+
 // "cannot write PATH: the disk is full" and the like: the plain cause where
 // one is known, the system's own words otherwise. Empty for a write that
 // succeeded or was never tried (a failure made by the caller, with no message).

@@ -6,15 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 
-
 namespace gamutforge {
 
 files::WriteResult saveProfile(cmsHPROFILE profile, const std::string& path) {
     if (profile == nullptr) {
-        files::WriteResult none;
-        none.ok = false;
-        none.cause = files::WriteCause::Other;
-        return none;
+        return files::notAttempted();
     }
     // lcms2 writes straight into the new file, as it would into a file of its
     // own: no second copy of a large profile is held in memory.

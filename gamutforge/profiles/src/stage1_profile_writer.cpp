@@ -57,7 +57,10 @@ files::WriteResult writeStage1Profile(const Stage1Source& source, const std::str
         writeTextTag(profile.get(), kSeparationParamsTag,
                      separationParams.formatSeparationParams()) &&
         writeDeviceKindTag(profile.get(), source.isRgb);
-    return saveProfile(built ? profile.get() : nullptr, path);
+    if (!built) {
+        return files::notAttempted();
+    }
+    return saveProfile(profile.get(), path);
 }
 
 }  // namespace gamutforge

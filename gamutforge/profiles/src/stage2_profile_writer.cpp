@@ -45,9 +45,8 @@ bool writeA2bTable(cmsHPROFILE profile, cmsContext id, const Grid3D& labGrid) {
 files::WriteResult writeStage2Profile(const BuilderJob& job, const Grid3D& separatedLabGrid,
                                       const ThreeToFourTransform& transform,
                                       const GreyAxis& greyAxis, cmsHPROFILE stage1Profile) {
-    const std::string path = job.tmpPath + job.outputName + ".002.icm";
     if (stage1Profile == nullptr) {
-        return saveProfile(nullptr, path);
+        return files::notAttempted();
     }
     const cmsContext id = contextCounter();
     const ProfileHandle profile =
@@ -59,14 +58,14 @@ files::WriteResult writeStage2Profile(const BuilderJob& job, const Grid3D& separ
         !writeTextTag(profile.get(), kSeparationParamsTag,
                       job.separationParams.formatSeparationParams()) ||
         !writeDeviceKindTag(profile.get(), job.isRgb)) {
-        return saveProfile(nullptr, path);
+        return files::notAttempted();
     }
     const std::string grey = greyTagBytes(greyAxis, transform);
     if (!cmsWriteRawTag(profile.get(), kGreyTag, grey.data(),
                         static_cast<cmsUInt32Number>(grey.size()))) {
-        return saveProfile(nullptr, path);
+        return files::notAttempted();
     }
-    return saveProfile(profile.get(), path);
+    return saveProfile(profile.get(), job.tmpPath + job.outputName + ".002.icm");
 }
 
 }  // namespace gamutforge

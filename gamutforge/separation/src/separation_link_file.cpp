@@ -28,12 +28,12 @@ files::WriteResult writeSeparationLink(const ThreeToFourTransform& transform,
                                        const std::string& path) {
     // Without a table every node would read as no ink.
     if (transform.separationGrid().failed()) {
-        return saveProfile(nullptr, path);
+        return files::notAttempted();
     }
     const int32_t nodes = transform.isRgbPrinter() ? 2 : 51;
     ClutTable clut;
     if (!clut.setUniform(3, 4, nodes)) {
-        return saveProfile(nullptr, path);
+        return files::notAttempted();
     }
     // Each coordinate divided directly, so that the last node is exactly 1
     // and every node is the nearest double to i / (nodes - 1).
@@ -58,7 +58,10 @@ files::WriteResult writeSeparationLink(const ThreeToFourTransform& transform,
                        writeTextTag(profile.get(), kSeparationParamsTag,
                                     transform.outputParams().formatSeparationParams()) &&
                        writeDeviceKindTag(profile.get(), transform.isRgbPrinter());
-    return saveProfile(built ? profile.get() : nullptr, path);
+    if (!built) {
+        return files::notAttempted();
+    }
+    return saveProfile(profile.get(), path);
 }
 
 bool readSeparationLink(const std::string& path, const SeparationParams& start,

@@ -16,5 +16,4 @@ namespace gamutforge {
 // folder); a null profile fails with no cause.
 files::WriteResult saveProfile(cmsHPROFILE profile, const std::string& path);
 
-
 }  // namespace gamutforge

@@ -53,5 +53,4 @@ files::WriteResult writeFinalProfileStage123(const BuilderJob& job, const Invers
 ProfileHandle writeFinalProfileStage4(const BuilderJob& job, const InverseTables& inverse,
                                       const A2bGrids& grids, files::WriteResult& saved);
 
-
 }  // namespace gamutforge
