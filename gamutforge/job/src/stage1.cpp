@@ -1,5 +1,4 @@
 // Stage 1: the printer model, the separation and its device link, and the stage-1 profile.
-#include "files/atomic_file.h"
 #include "forward_model.h"
 #include "measurement/measurement_set.h"
 #include "profiles/stage1_profile_writer.h"
@@ -26,16 +25,12 @@ bool StageRunner::runStage1() {
         !transform.buildSeparation()) {
         return fail(JobResult::SeparationError);
     }
-    const files::WriteResult link = transform.writeTransformFile(separationFilePath(job_));
-    if (!link) {
-        return fail(JobResult::SaveSeparationFile,
-                    files::describeFailure(link));
-    }
-    const files::WriteResult profile = writeStage1Profile(
-        model.stage1Source(), stage1ProfilePath(job_), transform.outputParams());
-    if (!profile) {
-        return fail(JobResult::SaveStage1Profile,
-                    files::describeFailure(profile));
+    if (!saved(transform.writeTransformFile(separationFilePath(job_)),
+               JobResult::SaveSeparationFile) ||
+        !saved(writeStage1Profile(model.stage1Source(), stage1ProfilePath(job_),
+                                  transform.outputParams()),
+               JobResult::SaveStage1Profile)) {
+        return false;
     }
     releaseInput();
     return true;

@@ -1,7 +1,6 @@
 // Stage 123: the work of stages 1 to 3 in memory, with progress lines.
 #include <cstdio>
 
-#include "files/atomic_file.h"
 #include "forward_model.h"
 #include "profiles/a2b_tables.h"
 #include "profiles/builder_job.h"
@@ -88,11 +87,10 @@ bool StageRunner::stage123Tables() {
     if (!makeScaledA2BTables(*inverse, model.labTable(), a2b0, a2b2)) {
         return fail(JobResult::MakeScaledA2BTablesInMemory);
     }
-    const files::WriteResult saved = writeFinalProfileStage123(
-        builderJob(), inverseTablesOf(*inverse), {a2b0, model.labTable(), a2b2}, paper, transform);
-    if (!saved) {
-        return fail(JobResult::SaveFinalProfile,
-                    files::describeFailure(saved));
+    if (!saved(writeFinalProfileStage123(builderJob(), inverseTablesOf(*inverse),
+                                         {a2b0, model.labTable(), a2b2}, paper, transform),
+               JobResult::SaveFinalProfile)) {
+        return false;
     }
     progress("%100");
     return true;

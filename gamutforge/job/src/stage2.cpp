@@ -1,5 +1,4 @@
 // Stage 2: the separated Lab grid, gamut and grey axis, the stage-2 profile and the gamut file.
-#include "files/atomic_file.h"
 #include "profiles/builder_job.h"
 #include "profiles/stage2_profile_writer.h"
 #include "separation/gamut_file.h"
@@ -50,11 +49,10 @@ bool StageRunner::stage2Tables() {
                                input_.isRgb, gamut, greyAxis)) {
         return fail(JobResult::GamutError);
     }
-    const files::WriteResult profile =
-        writeStage2Profile(builderJob(), separatedLab, transform, greyAxis, input_.profile.get());
-    if (!profile) {
-        return fail(JobResult::SaveStage2Profile,
-                    files::describeFailure(profile));
+    if (!saved(writeStage2Profile(builderJob(), separatedLab, transform, greyAxis,
+                                  input_.profile.get()),
+               JobResult::SaveStage2Profile)) {
+        return false;
     }
     const auto* wtpt =
         static_cast<const cmsCIEXYZ*>(cmsReadTag(input_.profile.get(), cmsSigMediaWhitePointTag));

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "base/input_file.h"
-#include "files/atomic_file.h"
 #include "profiles/a2b_tables.h"
 #include "profiles/b2a_input_table.h"
 #include "profiles/builder_job.h"
@@ -59,12 +58,8 @@ bool StageRunner::buildFinalTables(FinalTables& tables) {
 void StageRunner::runStage3() {
     auto tables = std::make_unique<FinalTables>();
     if (buildFinalTables(*tables)) {
-        const files::WriteResult saved =
-            writeFinalProfile(builderJob(), tables->inverseTables(), tables->a2bGrids());
-        if (!saved) {
-            fail(JobResult::SaveFinalProfile,
-                 files::describeFailure(saved));
-        }
+        saved(writeFinalProfile(builderJob(), tables->inverseTables(), tables->a2bGrids()),
+              JobResult::SaveFinalProfile);
     }
     input_.profile.reset();
 }
@@ -77,11 +72,10 @@ void StageRunner::runStage4() {
         input_.profile.reset();
         return;
     }
-    files::WriteResult saved;
+    files::WriteResult write;
     const ProfileHandle finalProfile =
-        writeFinalProfileStage4(builderJob(), tables->inverseTables(), tables->a2bGrids(), saved);
-    if (!finalProfile) {
-        fail(JobResult::SaveFinalProfile, files::describeFailure(saved));
+        writeFinalProfileStage4(builderJob(), tables->inverseTables(), tables->a2bGrids(), write);
+    if (!saved(write, JobResult::SaveFinalProfile)) {
         input_.profile.reset();
         return;
     }

@@ -43,6 +43,10 @@ bool StageRunner::fail(JobResult result, std::string cause) {
     return false;
 }
 
+bool StageRunner::saved(const files::WriteResult& write, JobResult failure) {
+    return write.ok || fail(failure, files::describeFailure(write));
+}
+
 bool StageRunner::failInverse(int32_t errorCode) {
     switch (errorCode) {
         case 2:

@@ -7,6 +7,7 @@
 #include "base/lcms_handles.h"
 #include "base/profile_params.h"
 #include "base/separation_params.h"
+#include "files/atomic_file.h"
 #include "job/job_file.h"
 #include "job/result_codes.h"
 
@@ -72,6 +73,9 @@ class StageRunner {
 
     // Records a failure; false, for the stage to return.
     bool fail(JobResult result, std::string cause = {});
+    // True when the write succeeded; otherwise records `failure` with the
+    // write's cause line.
+    bool saved(const files::WriteResult& write, JobResult failure);
     // The result for an inverse table that could not be built.
     bool failInverse(int32_t errorCode);
 
