@@ -20,12 +20,27 @@ AppearanceWatch::~AppearanceWatch() {
     }
 }
 
-bool AppearanceWatch::killWhenAppears(pid_t pid, const std::string& name, Match match) const {
-    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (ended < 0 || watch_ < 0) {
-        if (ended >= 0) {
-            ::close(ended);
+namespace {
+
+// The process's descriptor, readable once it has ended; closed on every way out.
+struct ProcessHandle {
+    explicit ProcessHandle(pid_t pid) : fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~ProcessHandle() {
+        if (fd >= 0) {
+            ::close(fd);
         }
+    }
+    ProcessHandle(const ProcessHandle&) = delete;
+    ProcessHandle& operator=(const ProcessHandle&) = delete;
+    const int fd;
+};
+
+}  // namespace
+
+bool AppearanceWatch::killWhenAppears(pid_t pid, const std::string& name, Match match) const {
+    const ProcessHandle process(pid);
+    const int ended = process.fd;
+    if (ended < 0 || watch_ < 0) {
         return false;
     }
     alignas(inotify_event) char events[64 * 1024];
@@ -40,7 +55,8 @@ bool AppearanceWatch::killWhenAppears(pid_t pid, const std::string& name, Match 
             for (ssize_t at = 0; at < got && !killed;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(events + at);
                 const std::string made = event->len > 0 ? event->name : "";
-                if (match == Match::Whole ? made == name : !made.empty() && made.rfind(name, 0) == 0) {
+                if (match == Match::Whole ? made == name
+                                          : !made.empty() && made.rfind(name, 0) == 0) {
                     killed = ::kill(pid, SIGKILL) == 0;
                 }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -50,6 +66,5 @@ bool AppearanceWatch::killWhenAppears(pid_t pid, const std::string& name, Match 
             break;
         }
     }
-    ::close(ended);
     return killed;
 }

@@ -9,8 +9,8 @@
 namespace gamutforge {
 
 // Reads a measurement file. Returns none when it is no regular file, cannot
-// be read, is larger than kChartLimit or holds fewer than 2 bytes; otherwise a set whose `loaded` tells whether the
-// whole file could be parsed.
+// be read, is larger than kChartLimit or holds fewer than 2 bytes; otherwise
+// a set whose `loaded` tells whether the whole file could be parsed.
 std::unique_ptr<MeasurementSet> readMeasurementFile(const char* path);
 
 // The same for a file's bytes already in memory; the text ends at its first

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "files/atomic_file.h"
 #include "base/separation_params.h"
+#include "files/atomic_file.h"
 #include "separation/black_curve_families.h"
 #include "separation/black_search.h"
 #include "separation/ink_values.h"
