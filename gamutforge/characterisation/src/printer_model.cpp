@@ -41,6 +41,32 @@ uint16_t codeOf(const PatchCode& code, int ink) {
 // Y near 1. Lab relative to paper white does not change with the scale.
 constexpr double kPercentScaleThreshold = 2.0;
 
+// The every-patch correction's widest cell along an ink. IT8.7/3 steps its
+// lattice 40/70/100 %: the grey-balance patches inside those 30 % cells
+// (60/45/45, 80/65/65) lie off every cell edge, a cell is multilinear between
+// its corner nodes and cannot bend to follow them, and held out they were
+// missed by up to 1.5 dE00 (80/65/65/40: 1.50, 0.61 with halved cells).
+// 15 % cells fit that chart's mean better and its worst patch worse (held-out
+// max 1.77 -> 1.97). The FOGRA and TR003-TR006 lattices step at most 15 % and
+// keep their cells.
+constexpr double kWidestCorrectionCell = 0.2;
+
+// Nodes added inside every cell wider than kWidestCorrectionCell, evenly.
+void splitWideCells(std::vector<double>& axis) {
+    std::vector<double> finer;
+    for (std::size_t i = 0; i + 1 < axis.size(); ++i) {
+        const double width = axis[i + 1] - axis[i];
+        const auto parts = static_cast<int32_t>(std::ceil(width / kWidestCorrectionCell - 1e-6));
+        for (int32_t p = 0; p < parts; ++p) {
+            finer.push_back(axis[i] + width * p / parts);
+        }
+    }
+    if (!axis.empty()) {
+        finer.push_back(axis.back());
+    }
+    axis = std::move(finer);
+}
+
 }  // namespace
 
 // Everything the build reads of a set, band by band.
@@ -514,7 +540,7 @@ void PrinterModel::correctWithAllPatches(const Bands& bands, const std::vector<P
         samples.push_back(sample);
         ++blackCounts[sample.point[3]];
     }
-    // Nodes at the chart's lattice steps; black at every level the chart
+    // Nodes at the chart's lattice steps, wide cells split; black at every level the chart
     // printed on as many patches as a lattice needs, plus both ends.
     std::array<std::vector<double>, 4> axes;
     for (int ink = 0; ink < 3; ++ink) {
@@ -535,6 +561,7 @@ void PrinterModel::correctWithAllPatches(const Bands& bands, const std::vector<P
     for (std::vector<double>& axis : axes) {
         std::sort(axis.begin(), axis.end());
         axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
+        splitWideCells(axis);
     }
     ResidualCorrection correction;
     if (!correction.fit(axes, samples) || correction.bendingWeight() < 0.0) {

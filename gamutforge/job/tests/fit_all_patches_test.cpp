@@ -151,6 +151,11 @@ struct HeldOutCase {
     // correction that sags between diagonal patches, 0.47 to 0.93 of the
     // default's miss is left; all mended, 0.28.
     double maxShare;
+    // The fitted model's held-out mean, as a share of the default's at most.
+    // IT8.7/3's 30 % lattice cells hold grey-balance patches the correction
+    // follows only once those cells are split: 0.64 of the default's mean
+    // unsplit, 0.59 split.
+    double meanShare;
 };
 
 void PrintTo(const HeldOutCase& c, std::ostream* out) {
@@ -204,7 +209,7 @@ TEST_P(FitAllPatchesHeldOut, NoWorseOnPatchesItNeverSaw) {
         "%s held-out dE2000 (%zu patches): default %.3f / %.3f / %.3f, FIT_ALL_PATCHES "
         "%.3f / %.3f / %.3f\n",
         c.name, base.count, base.mean, base.p95, base.max, fit.mean, fit.p95, fit.max);
-    EXPECT_LE(fit.mean, base.mean);
+    EXPECT_LE(fit.mean, c.meanShare * base.mean);
     EXPECT_LE(fit.p95, base.p95);
     EXPECT_LE(fit.max, c.maxShare * base.max);
 
@@ -231,8 +236,8 @@ TEST_P(FitAllPatchesHeldOut, NoWorseOnPatchesItNeverSaw) {
 
 INSTANTIATE_TEST_SUITE_P(
     PressCharts, FitAllPatchesHeldOut,
-    testing::Values(HeldOutCase{"Fogra39", "FOGRA39L.ti3", {1615, 1616, 1617}, 0.8},
-                    HeldOutCase{"Tr002", "TR002.ti3", {}, 0.4}),
+    testing::Values(HeldOutCase{"Fogra39", "FOGRA39L.ti3", {1615, 1616, 1617}, 0.8, 0.8},
+                    HeldOutCase{"Tr002", "TR002.ti3", {}, 0.4, 0.6}),
     [](const testing::TestParamInfo<HeldOutCase>& info) { return std::string(info.param.name); });
 
 // A spectral chart and its XYZ twin (a synthetic press, FOGRA39L's layout):
