@@ -45,7 +45,7 @@ constexpr double kPercentScaleThreshold = 2.0;
 // lattice 40/70/100 %: the grey-balance patches inside those 30 % cells
 // (60/45/45, 80/65/65) lie off every cell edge, a cell is multilinear between
 // its corner nodes and cannot bend to follow them, and held out they were
-// missed by up to 1.5 dE00 (80/65/65/40: 1.50, 0.61 with halved cells).
+// missed by up to 1.6 dE00 (60/45/45/100: 1.50, 0.61 with halved cells).
 // 15 % cells fit that chart's mean better and its worst patch worse (held-out
 // max 1.77 -> 1.97). The FOGRA and TR003-TR006 lattices step at most 15 % and
 // keep their cells.
