@@ -56,6 +56,7 @@ void splitWideCells(std::vector<double>& axis) {
     std::vector<double> finer;
     for (std::size_t i = 0; i + 1 < axis.size(); ++i) {
         const double width = axis[i + 1] - axis[i];
+        // A cell exactly as wide as allowed stays whole despite rounding.
         const auto parts = static_cast<int32_t>(std::ceil(width / kWidestCorrectionCell - 1e-6));
         for (int32_t p = 0; p < parts; ++p) {
             finer.push_back(axis[i] + width * p / parts);
@@ -540,8 +541,9 @@ void PrinterModel::correctWithAllPatches(const Bands& bands, const std::vector<P
         samples.push_back(sample);
         ++blackCounts[sample.point[3]];
     }
-    // Nodes at the chart's lattice steps, wide cells split; black at every level the chart
-    // printed on as many patches as a lattice needs, plus both ends.
+    // Nodes at the chart's lattice steps, wide cells split; black at every
+    // level the chart printed on as many patches as a lattice needs, plus both
+    // ends.
     std::array<std::vector<double>, 4> axes;
     for (int ink = 0; ink < 3; ++ink) {
         std::vector<double>& axis = axes[static_cast<std::size_t>(ink)];
