@@ -68,6 +68,40 @@ void splitWideCells(std::vector<double>& axis) {
     axis = std::move(finer);
 }
 
+// The correction's nodes: C, M and Y at the chart's lattice steps, black at
+// every level the chart printed on as many patches as a lattice needs, both
+// ends always, and every cell wider than kWidestCorrectionCell split.
+std::array<std::vector<double>, 4> correctionAxes(
+    const std::array<std::vector<double>, 3>& latticeSteps, bool isRgb,
+    const std::vector<CorrectionSample>& samples) {
+    std::array<std::vector<double>, 4> axes;
+    for (int ink = 0; ink < 3; ++ink) {
+        std::vector<double>& axis = axes[static_cast<std::size_t>(ink)];
+        axis = latticeSteps[static_cast<std::size_t>(ink)];
+        axis.push_back(0.0);
+        axis.push_back(1.0);
+    }
+    axes[kK].push_back(0.0);
+    if (!isRgb) {
+        std::map<double, int32_t> blackCounts;
+        for (const CorrectionSample& sample : samples) {
+            ++blackCounts[sample.point[kK]];
+        }
+        axes[kK].push_back(1.0);
+        for (const auto& [k, count] : blackCounts) {
+            if (count >= 8 && k > 0.0 && k < 1.0) {
+                axes[kK].push_back(k);
+            }
+        }
+    }
+    for (std::vector<double>& axis : axes) {
+        std::sort(axis.begin(), axis.end());
+        axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
+        splitWideCells(axis);
+    }
+    return axes;
+}
+
 }  // namespace
 
 // Everything the build reads of a set, band by band.
@@ -523,7 +557,6 @@ void PrinterModel::correctWithAllPatches(const Bands& bands, const std::vector<P
     }
     std::vector<CorrectionSample> samples;
     samples.reserve(static_cast<std::size_t>(n));
-    std::map<double, int32_t> blackCounts;
     for (int32_t i = 0; i < n; ++i) {
         const MeasurementSample& s = set_.samples[static_cast<std::size_t>(i)];
         CorrectionSample sample{};
@@ -539,34 +572,10 @@ void PrinterModel::correctWithAllPatches(const Bands& bands, const std::vector<P
             sample.miss[c] = lab[c] - model[c];
         }
         samples.push_back(sample);
-        ++blackCounts[sample.point[3]];
-    }
-    // Nodes at the chart's lattice steps, wide cells split; black at every
-    // level the chart printed on as many patches as a lattice needs, plus both
-    // ends.
-    std::array<std::vector<double>, 4> axes;
-    for (int ink = 0; ink < 3; ++ink) {
-        std::vector<double>& axis = axes[static_cast<std::size_t>(ink)];
-        axis = latticeSteps_[static_cast<std::size_t>(ink)];
-        axis.push_back(0.0);
-        axis.push_back(1.0);
-    }
-    axes[kK].push_back(0.0);
-    if (!isRgb_) {
-        axes[kK].push_back(1.0);
-        for (const auto& [k, count] : blackCounts) {
-            if (count >= 8 && k > 0.0 && k < 1.0) {
-                axes[kK].push_back(k);
-            }
-        }
-    }
-    for (std::vector<double>& axis : axes) {
-        std::sort(axis.begin(), axis.end());
-        axis.erase(std::unique(axis.begin(), axis.end()), axis.end());
-        splitWideCells(axis);
     }
     ResidualCorrection correction;
-    if (!correction.fit(axes, samples) || correction.bendingWeight() < 0.0) {
+    if (!correction.fit(correctionAxes(latticeSteps_, isRgb_, samples), samples) ||
+        correction.bendingWeight() < 0.0) {
         return;
     }
     const int32_t nodes = labTable_.nx();
