@@ -126,6 +126,16 @@ struct PrinterModel::Bands {
             set.samples[static_cast<std::size_t>(sample)].device[static_cast<std::size_t>(ink)];
         return rgb ? 1.0 - v : v;
     }
+    // A lattice's C, M and Y steps, as ink amounts.
+    std::array<std::vector<double>, 3> stepsOf(const PatchGrid& grid) const {
+        std::array<std::vector<double>, 3> steps;
+        for (int32_t i = 0; i < grid.size; ++i) {
+            steps[kC].push_back(inkAmount(grid.index(i, 0, 0), kC));
+            steps[kM].push_back(inkAmount(grid.index(0, i, 0), kM));
+            steps[kY].push_back(inkAmount(grid.index(0, 0, i), kY));
+        }
+        return steps;
+    }
     // Paper white's bands.
     std::vector<double> paperWhite() const {
         double xyz[3];
@@ -344,10 +354,10 @@ bool PrinterModel::findKLevels(const Bands& bands, const PatchList& all, const P
         if (!fitAll) {
             return;
         }
-        for (int32_t i = 0; i < grid.size; ++i) {
-            latticeSteps_[kC].push_back(bands.inkAmount(grid.index(i, 0, 0), kC));
-            latticeSteps_[kM].push_back(bands.inkAmount(grid.index(0, i, 0), kM));
-            latticeSteps_[kY].push_back(bands.inkAmount(grid.index(0, 0, i), kY));
+        const std::array<std::vector<double>, 3> steps = bands.stepsOf(grid);
+        for (std::size_t ink = 0; ink < steps.size(); ++ink) {
+            latticeSteps_[ink].insert(latticeSteps_[ink].end(), steps[ink].begin(),
+                                      steps[ink].end());
         }
     };
     const int32_t slots = isRgb_ ? 2 : kRamp.count();
@@ -397,14 +407,10 @@ bool PrinterModel::fitResiduals(const Bands& bands, const std::vector<double>& w
     for (int32_t u = 0; u < kLevelCount_; ++u) {
         const PatchGrid& grid = kLevelGrids_[static_cast<std::size_t>(u)];
         const int32_t size = grid.size;
-        std::vector<double> xs(static_cast<std::size_t>(size)), ys(xs), zs(xs);
-        for (int32_t i = 0; i < size; ++i) {
-            xs[static_cast<std::size_t>(i)] = bands.inkAmount(grid.index(i, 0, 0), kC);
-            ys[static_cast<std::size_t>(i)] = bands.inkAmount(grid.index(0, i, 0), kM);
-            zs[static_cast<std::size_t>(i)] = bands.inkAmount(grid.index(0, 0, i), kY);
-        }
+        const std::array<std::vector<double>, 3> steps = bands.stepsOf(grid);
         ShapedGrid3D& slice = slices[static_cast<std::size_t>(u)];
-        if (!slice.build(xs.data(), ys.data(), zs.data(), size, size, size, count, 1)) {
+        if (!slice.build(steps[kC].data(), steps[kM].data(), steps[kY].data(), size, size, size,
+                         count, 1)) {
             return false;
         }
         inkCurves_[kK].evaluate(kLevelPositions_[static_cast<std::size_t>(u)], tk.data());
@@ -451,15 +457,6 @@ bool PrinterModel::borrowShapeBelow(const Bands& bands, int32_t level, ShapedGri
     }
     const int32_t count = bands.count;
     const InterpolationMethod method = interpolationMethodOf(params_.interpolation);
-    const auto axesOf = [&](const PatchGrid& grid) {
-        std::array<std::vector<double>, 3> axes;
-        for (int32_t i = 0; i < grid.size; ++i) {
-            axes[0].push_back(bands.inkAmount(grid.index(i, 0, 0), kC));
-            axes[1].push_back(bands.inkAmount(grid.index(0, i, 0), kM));
-            axes[2].push_back(bands.inkAmount(grid.index(0, 0, i), kY));
-        }
-        return axes;
-    };
     // out = base + sign * sampled, at each node of out's lattice (base's own).
     std::vector<double> value(static_cast<std::size_t>(count));
     const auto combine = [&](const std::array<std::vector<double>, 3>& axes,
@@ -488,8 +485,8 @@ bool PrinterModel::borrowShapeBelow(const Bands& bands, int32_t level, ShapedGri
     };
     ShapedGrid3D corners;
     ShapedGrid3D shaped;
-    return combine(axesOf(top), upper, lower, -1.0, corners) &&
-           combine(axesOf(below), lower, corners, 1.0, shaped) && upper.copyFrom(shaped);
+    return combine(bands.stepsOf(top), upper, lower, -1.0, corners) &&
+           combine(bands.stepsOf(below), lower, corners, 1.0, shaped) && upper.copyFrom(shaped);
 }
 
 void PrinterModel::tabulate(const Bands& bands, const std::vector<double>& white,
