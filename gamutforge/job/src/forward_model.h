@@ -31,10 +31,10 @@ class ForwardModel {
     Grid4D& labTable();
     cmsCIEXYZ paperWhiteXyz() const;
     Stage1Source stage1Source();
-    // Sets the separation up on the Lab table. Settings the job leaves open
-    // (ink limit, black) are estimated from the lattice model alone when a
-    // correction was fitted to every patch, so that the correction sharpens
-    // the colours without moving the separation.
+    // Sets the separation up on the Lab table, or on the lattice model alone
+    // when a correction was fitted to every patch: the ink the separation
+    // lays down stays today's, and the correction only sharpens what the
+    // profile says that ink looks like.
     bool configureSeparation(ThreeToFourTransform& transform, const SeparationParams& params,
                              bool rgbPrinter);
 

@@ -34,7 +34,8 @@ std::string testDataFolder() {
 }
 
 // Runs stage 1 on `folder` + `chart` with the parameter text (none when
-// empty) and opens its profile, renamed to `name`.
+// empty) and opens its profile, renamed to `name`; its separation link is
+// kept as `name` + ".3x4.icm".
 ProfileHandle stage1Profile(const StageTest& t, const std::string& folder, const std::string& chart,
                             const std::string& params, const std::string& name) {
     std::string extra;
@@ -46,7 +47,9 @@ ProfileHandle stage1Profile(const StageTest& t, const std::string& folder, const
     EXPECT_EQ(r.exitStatus, 0) << name << ": " << r.standardOutput;
     std::error_code failed;
     std::filesystem::rename(t.path("printer.icc.001.icm"), t.path(name + ".icm"), failed);
-    if (failed) {
+    std::error_code linkFailed;
+    std::filesystem::rename(t.path("printer.icc.3x4.icm"), t.path(name + ".3x4.icm"), linkFailed);
+    if (failed || linkFailed) {
         return ProfileHandle();
     }
     return ProfileHandle(cmsOpenProfileFromFile(t.path(name + ".icm").c_str(), "r"));
@@ -93,9 +96,10 @@ std::string folderOf(const ChartCase& c) {
 
 class FitAllPatches : public testing::TestWithParam<ChartCase> {};
 
-// Off is today's profile tag for tag; on is recorded, and lightness along
-// every single-ink ramp and the grey axis still only falls as ink grows.
-TEST_P(FitAllPatches, OffChangesNothingOnIsRecordedAndRampsStayMonotone) {
+// Off is today's profile tag for tag; on is recorded, lays down today's ink
+// (the separation link is unchanged), and lightness along every single-ink
+// ramp and the grey axis still only falls as ink grows.
+TEST_P(FitAllPatches, OffChangesNothingOnKeepsTheSeparationAndRampsStayMonotone) {
     const ChartCase& c = GetParam();
     StageTest t(std::string("fit-all-") + c.name);
     const ProfileHandle none = stage1Profile(t, folderOf(c), c.chart, "", "none");
@@ -107,6 +111,10 @@ TEST_P(FitAllPatches, OffChangesNothingOnIsRecordedAndRampsStayMonotone) {
     EXPECT_EQ(rawTagsOf(off.get()), rawTagsOf(none.get()));
     EXPECT_EQ(profileParamsText(on.get()),
               ProfileParams{}.formatProfileParams() + "\nFIT_ALL_PATCHES=1");
+    const ProfileHandle linkNone(cmsOpenProfileFromFile(t.path("none.3x4.icm").c_str(), "r"));
+    const ProfileHandle linkOn(cmsOpenProfileFromFile(t.path("on.3x4.icm").c_str(), "r"));
+    ASSERT_TRUE(linkNone && linkOn);
+    EXPECT_EQ(rawTagsOf(linkOn.get()), rawTagsOf(linkNone.get()));
 
     // Along each single-ink ramp and the grey axis C = M = Y, lightness
     // falls wherever today's profile falls. TR002 measured a lighter full
