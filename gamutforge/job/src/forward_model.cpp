@@ -43,10 +43,10 @@ Stage1Source ForwardModel::stage1Source() {
 
 bool ForwardModel::configureSeparation(ThreeToFourTransform& transform,
                                        const SeparationParams& params, bool rgbPrinter) {
-    // The black search was made for the lattice model's gentle shape. Run on
-    // the corrected model, it finds a lighter black point (on newsprint the
-    // darkest mixes are blue, not neutral) and less black in dark saturated
-    // colours, so B2A1 reaches less of what the press prints.
+    // The separation keeps today's ink. Run on the corrected model, the black
+    // search found a lighter black point (on newsprint the darkest mixes are
+    // blue, not neutral) and less black in dark saturated colours, and B2A1
+    // reached less of what the press prints.
     const Grid4D& model =
         measured_ && measured_->corrected() ? measured_->latticeLabTable() : labTable();
     return transform.configureTransform(model, params, rgbPrinter);
