@@ -230,8 +230,8 @@ bool PrinterModel::build(PatchList& all, PatchList& singles) {
     const bool fitAll = params_.fitAllPatches == 1;
     if (fitAll) {
         // The model the job would make without fitting every patch: the
-        // separation settings are estimated from it, and ramps the
-        // correction would bend fall back to it.
+        // separation is made on it, and ramps the correction would bend
+        // fall back to it.
         ShapedGrid4D plain;
         if (!findKLevels(bands, all, ramps[kK], false) ||
             !fitResiduals(bands, white, plain, false)) {

@@ -47,9 +47,8 @@ bool ForwardModel::configureSeparation(ThreeToFourTransform& transform,
     // search found a lighter black point (on newsprint the darkest mixes are
     // blue, not neutral) and less black in dark saturated colours, and B2A1
     // reached less of what the press prints.
-    const Grid4D& model =
-        measured_ && measured_->corrected() ? measured_->latticeLabTable() : labTable();
-    return transform.configureTransform(model, params, rgbPrinter);
+    return transform.configureTransform(measured_ ? measured_->latticeLabTable() : labTable(),
+                                        params, rgbPrinter);
 }
 
 }  // namespace gamutforge

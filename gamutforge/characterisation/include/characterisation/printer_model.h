@@ -38,11 +38,9 @@ class PrinterModel {
     const Grid4D& labTable() const { return labTable_; }
     Grid4D& labTable() { return labTable_; }
     // The model as made without fitting every patch; the Lab table itself
-    // when the job does not fit every patch. Separation settings are
-    // estimated from it, so that the fit changes the colorimetry and not the
-    // ink limit or the black.
+    // when the job does not fit every patch. The separation is made on it,
+    // so that the fit changes the colorimetry and not the ink.
     Grid4D& latticeLabTable() { return corrected_ ? latticeTable_ : labTable_; }
-    bool corrected() const { return corrected_; }
     // The paper-white sample's X, Y, Z on the ICC scale (Y of a perfect
     // reflector is 1).
     cmsCIEXYZ paperWhiteXyz() const;
